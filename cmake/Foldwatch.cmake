@@ -1,0 +1,56 @@
+# Shared build settings: warnings, sanitizers and test registration for every target.
+
+# Warnings and sanitizers of one target of ours.
+function(foldwatch_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" OR MINGW)
+    # POPCNT and SSE4.2 (every x86-64 processor since 2009): the card masks count bits a lot.
+    target_compile_options(${target} PRIVATE -march=x86-64-v2)
+  endif()
+  if(FOLDWATCH_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=${SANITIZE} -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=all)
+    target_link_options(${target} PRIVATE -fsanitize=${SANITIZE})
+  endif()
+  if(MINGW)
+    # One self-contained .exe that runs under Wine without the toolchain's DLLs.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE -static)
+    endif()
+  endif()
+endfunction()
+
+# GoogleTest from the system: the installed package natively, the sources that Debian's
+# googletest package installs when cross-compiling.
+macro(foldwatch_find_gtest)
+  if(CMAKE_CROSSCOMPILING)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    if(NOT TARGET GTest::gtest_main)
+      add_library(GTest::gtest ALIAS gtest)
+      add_library(GTest::gtest_main ALIAS gtest_main)
+      add_library(GTest::gmock ALIAS gmock)
+    endif()
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+endmacro()
+
+# A GoogleTest program of one module, registered twice with CTest: the fast cases (label
+# `unit`) and the exhaustive ones, whose suite names end in "Slow" (label `slow`).
+function(foldwatch_add_gtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE foldwatch_test_main)
+  foldwatch_target_defaults(${target})
+  add_test(NAME ${target} COMMAND ${target} --gtest_filter=-*Slow.*)
+  set_tests_properties(${target} PROPERTIES LABELS unit)
+  add_test(NAME ${target}_slow COMMAND ${target} --gtest_filter=*Slow.*)
+  set_tests_properties(${target}_slow PROPERTIES LABELS slow)
+endfunction()
