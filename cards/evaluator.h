@@ -110,6 +110,17 @@ inline std::uint32_t flushRanks(CardMask cards) {
 
 }  // namespace detail
 
+// The suit-blind part of evaluation, for code that counts by rank multisets rather than by
+// cards: a multiset of at most seven ranks, at most four of each, is keyed by the sum of
+// rankKey() over its cards (any order), and suitBlindType() gives the hand type its cards
+// make when they hold no flush. Any thread.
+constexpr std::uint32_t rankKey(int rank) { return detail::kScrambledRankKeys[rank]; }
+inline std::uint32_t rankKeySum(CardMask cards) { return detail::gEvalTables.keySum(cards); }
+inline int suitBlindType(std::uint32_t keySum) {
+  const auto& tables = detail::gEvalTables;
+  return tables.types[tables.slot(keySum)];
+}
+
 // A hand built one card at a time, for loops that add a card per level: each step is two
 // additions, and value()/type() a lookup or two. Holds at most seven distinct cards.
 class PartialHand {
@@ -131,11 +142,12 @@ class PartialHand {
     return tables.values[tables.slot(static_cast<std::uint32_t>(m_key))];
   }
   int type() const {
-    const auto& tables = detail::gEvalTables;
     if (const std::uint64_t flush = m_key & detail::kFlushBits) [[unlikely]]
-      return tables.flushTypes[flushSuitRanks(flush)];
-    return tables.types[tables.slot(static_cast<std::uint32_t>(m_key))];
+      return detail::gEvalTables.flushTypes[flushSuitRanks(flush)];
+    return suitBlindType();
   }
+  // The type these cards make if their suits are ignored (as if they held no flush).
+  int suitBlindType() const { return cards::suitBlindType(static_cast<std::uint32_t>(m_key)); }
 
  private:
   constexpr PartialHand(std::uint64_t key, std::uint64_t bits) : m_key(key), m_bits(bits) {}
