@@ -1,0 +1,87 @@
+# Front door of the build: `make run` and `make test` are all a newcomer needs.
+# Everything is built by CMake + Ninja; this file only names the usual steps.
+#
+#   make deps    install the Debian packages the build and the tests need (scripts/install-deps)
+#   make build   configure build/ (RelWithDebInfo) and build everything
+#   make test    deps + build + every CTest label (unit, slow, ...) in build/
+#   make bench   deps + Release build in build-bench/ and a run of every benchmark program
+#   make run     deps + build, then start the program (until it exists: what there is to run)
+#   make format-check   clang-format in check mode over our sources
+#   make clean   remove every build tree (build*/)
+#
+# Variables (on the command line or in the environment):
+#   FOLDWATCH_WERROR=ON|OFF  warnings as errors (CI: ON); unset keeps the tree's last choice
+#   CMAKE_FLAGS=...          more -D options for CMake
+#   CTEST_JOBS=2             test programs run in parallel
+#   BENCH_FLAGS=...          more benchmark options, e.g. --benchmark_filter=Seven
+
+BUILD_DIR        ?= build
+BUILD_TYPE       ?= RelWithDebInfo
+BENCH_DIR        ?= build-bench
+FOLDWATCH_WERROR ?=
+CMAKE_FLAGS      ?=
+CTEST_JOBS       ?= 2
+BENCH_FLAGS      ?=
+
+CMAKE ?= cmake
+CTEST ?= ctest
+
+# Given only when set, so that a tree keeps the choice it was last configured with.
+WERROR_FLAG = $(if $(FOLDWATCH_WERROR),-DFOLDWATCH_WERROR=$(FOLDWATCH_WERROR))
+
+.PHONY: all deps configure build test bench run format-check clean
+
+all: build
+
+deps:
+	./scripts/install-deps
+
+# Configured on every call, so that an option given now (FOLDWATCH_WERROR, CMAKE_FLAGS) takes
+# effect; a configure of an existing tree takes about a second.
+configure: deps
+	$(CMAKE) -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  $(WERROR_FLAG) $(CMAKE_FLAGS)
+
+build: configure
+	$(CMAKE) --build $(BUILD_DIR)
+
+test: build
+	$(CTEST) --test-dir $(BUILD_DIR) --output-on-failure -j$(CTEST_JOBS)
+
+# Every executable that bench/ builds is a Google Benchmark program; each runs on its own, one
+# after the other, so that they do not compete for the two cores.
+bench: deps
+	$(CMAKE) -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF $(WERROR_FLAG) $(CMAKE_FLAGS)
+	$(CMAKE) --build $(BENCH_DIR)
+	@programs=$$(find $(BENCH_DIR)/bench -maxdepth 1 -type f -perm -u+x | sort); \
+	if [ -z "$$programs" ]; then \
+	  echo "make bench: no benchmark program in $(BENCH_DIR)/bench" >&2; exit 1; \
+	fi; \
+	for program in $$programs; do \
+	  echo "== $$program"; \
+	  "$$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(BENCH_FLAGS) \
+	    || exit 1; \
+	done
+
+# The programs are listed from the build tree, so the list follows the project as it grows.
+run: build
+	@echo
+	@echo "Foldwatch has no window program yet. What there is to run:"
+	@row() { printf '  %-46s %s\n' "$$1" "$$2"; }; \
+	row "make test" "every test (labels unit and slow)"; \
+	row "ctest --test-dir $(BUILD_DIR) -L unit" "the fast unit tests only"; \
+	row "make bench" "the benchmarks (Release build in $(BENCH_DIR)/)"; \
+	for program in $$(find $(BUILD_DIR) -type f -perm -u+x -not -path '*/CMakeFiles/*' | sort); do \
+	  case "$$program" in \
+	    */tests/*) row "$$program" "test program (GoogleTest options work)";; \
+	    *) row "$$program" "command-line tool";; \
+	  esac; \
+	done
+
+format-check:
+	@files=$$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'); \
+	clang-format --dry-run --Werror $$files
+
+clean:
+	rm -rf $(sort build $(BUILD_DIR) $(BENCH_DIR) $(wildcard build-*/))
