@@ -79,7 +79,7 @@ run: build
 	  esac; \
 	done
 
-format-check:
+format-check: deps
 	@files=$$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "analysis/report_shades.h"
@@ -47,7 +47,8 @@ RunCounts countByEnumeration(CardMask hand, CardMask board, CardMask excluded, i
   SignedCounts counts;
   if (hand.count() + runCards <= 7) {
     // Each level of the enumeration adds its card to both partial hands once.
-    cards::forEachSubset(runCards, excluded, HandAndBoard{PartialHand::of(hand), PartialHand::of(board)},
+    cards::forEachSubset(runCards, excluded,
+                         HandAndBoard{PartialHand::of(hand), PartialHand::of(board)},
                          [&counts](const HandAndBoard& hands) {
                            counts.addRuns(hands.player.type(), hands.board.type(), 1);
                          });
@@ -59,9 +60,7 @@ RunCounts countByEnumeration(CardMask hand, CardMask board, CardMask excluded, i
   return counts.finished();
 }
 
-CardMask suitCards(int suit) {
-  return CardMask::fromBits(std::uint64_t{0x1FFF} << (16 * suit));
-}
+CardMask suitCards(int suit) { return CardMask::fromBits(std::uint64_t{0x1FFF} << (16 * suit)); }
 
 constexpr std::int64_t kChoose[5][5] = {
     {1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 2, 1, 0, 0}, {1, 3, 3, 1, 0}, {1, 4, 6, 4, 1}};
@@ -73,14 +72,16 @@ class SuitBlindCounter {
   SuitBlindCounter(CardMask hand, CardMask board, CardMask live, SignedCounts& counts)
       : m_handKey(cards::rankKeySum(hand)), m_boardKey(cards::rankKeySum(board)), m_counts(counts) {
     for (int rank = 0; rank < cards::kRankCount; ++rank)
-      for (int suit = 0; suit < cards::kSuitCount; ++suit) m_live[rank] += live.suitRanks(suit) >> rank & 1;
+      for (int suit = 0; suit < cards::kSuitCount; ++suit)
+        m_live[rank] += live.suitRanks(suit) >> rank & 1;
   }
   void count(int runCards) { visit(0, runCards, 0, 1); }
 
  private:
   void visit(int rank, int cardsLeft, std::uint32_t runKey, std::int64_t ways) {
     if (cardsLeft == 0) {
-      m_counts.addRuns(cards::suitBlindType(m_handKey + runKey), cards::suitBlindType(m_boardKey + runKey), ways);
+      m_counts.addRuns(cards::suitBlindType(m_handKey + runKey),
+                       cards::suitBlindType(m_boardKey + runKey), ways);
       return;
     }
     if (rank == cards::kRankCount) return;
@@ -107,13 +108,13 @@ bool correctForFlushes(CardMask hand, CardMask board, CardMask excluded, int run
   for (int suit = 0; suit < cards::kSuitCount; ++suit) {
     const int needed = 5 - std::popcount(hand.suitRanks(suit));
     if (needed <= 0) return false;
-    const CardMask notSuited = CardMask::fullDeck().without(live & suitCards(suit));
-    const CardMask notOthers = CardMask::fullDeck().without(live.without(suitCards(suit)));
-    // Exactly `suited` run cards of this suit: the sets are disjoint, and no run gets five
-    // cards of two suits.
-    for (int suited = needed; suited <= runCards; ++suited) {
-      cards::forEachSubset(suited, notSuited, start, [&](const HandAndBoard& withSuited) {
-        cards::forEachSubset(runCards - suited, notOthers, withSuited, [&](const HandAndBoard& hands) {
+    const cards::LiveCards suited(CardMask::fullDeck().without(live & suitCards(suit)));
+    const cards::LiveCards others(CardMask::fullDeck().without(live.without(suitCards(suit))));
+    // Exactly `n` run cards of this suit: the sets are disjoint, and no run gets five cards
+    // of two suits.
+    for (int n = needed; n <= runCards; ++n) {
+      suited.forEachSubset(n, start, [&](const HandAndBoard& withSuited) {
+        others.forEachSubset(runCards - n, withSuited, [&](const HandAndBoard& hands) {
           counts.addRuns(hands.player.type(), hands.board.type(), 1);
           counts.addRuns(hands.player.suitBlindType(), hands.board.suitBlindType(), -1);
         });
@@ -123,10 +124,14 @@ bool correctForFlushes(CardMask hand, CardMask board, CardMask excluded, int run
   return true;
 }
 
-std::string formatted(const char* format, double value) {
+// The value with two decimals and a suffix, as printf's "%.2f" writes it (to_chars rounds
+// the exact binary value the same way, only faster).
+std::string twoDecimals(float value, std::string_view suffix) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+  const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                 std::chars_format::fixed, 2)
+                       .ptr;
+  return std::string(text, end).append(suffix);
 }
 
 }  // namespace
@@ -166,14 +171,15 @@ int runCardCount(Street street, const AnalysisState& state) {
 std::uint64_t countDrawingOdds(Street street, AnalysisState& state) {
   const RunCounts counts = countImprovingRuns(state.playerCards[0], state.boardCards,
                                               state.excludedCards(), runCardCount(street, state));
-  for (int type = 0; type < cards::kHandTypeCount; ++type) state.typeCounts[type] += counts.byType[type];
+  for (int type = 0; type < cards::kHandTypeCount; ++type)
+    state.typeCounts[type] += counts.byType[type];
   return counts.total;
 }
 
 void reportDrawingOdds(std::uint64_t total, std::string_view title, AnalysisState& state,
                        common::ReportHost& host) {
-  host.AddResultRow({"Chances on the " + std::string(title), "# cards", "%", "Odds",
-                     common::kBlack, kStandardShade});
+  host.AddResultRow({"Chances on the " + std::string(title), "# cards", "%", "Odds", common::kBlack,
+                     kStandardShade});
   for (int type = 0; type < cards::kHandTypeCount; ++type) {
     const std::uint64_t count = state.typeCounts[type];
     state.typeCounts[type] = 0;
@@ -182,7 +188,7 @@ void reportDrawingOdds(std::uint64_t total, std::string_view title, AnalysisStat
     const float percent = static_cast<float>(count) * 100.0f / static_cast<float>(total);
     const float odds = 100.0f / percent;
     host.AddResultRow({std::string(cards::handTypeName(type)), std::to_string(count),
-                       formatted("%.2f%%", percent), formatted("%.2f:1", odds), common::kBlack,
+                       twoDecimals(percent, "%"), twoDecimals(odds, ":1"), common::kBlack,
                        common::kWhite});
   }
 }

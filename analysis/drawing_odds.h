@@ -40,7 +40,7 @@ struct RunCounts {
   std::array<std::uint64_t, cards::kHandTypeCount> byType{};
   friend bool operator==(const RunCounts&, const RunCounts&) = default;
 };
-RunCounts countImprovingRuns(cards::CardMask hole, cards::CardMask board,
-                             cards::CardMask excluded, int runCards);
+RunCounts countImprovingRuns(cards::CardMask hole, cards::CardMask board, cards::CardMask excluded,
+                             int runCards);
 
 }  // namespace analysis

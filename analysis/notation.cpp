@@ -21,11 +21,16 @@ constexpr std::array<std::string_view, 8> kStartingHandGroups = {
 // itself; any other character 0.
 int rankValue(char c) {
   switch (c) {
-    case 'A': case 'a': return 14;
-    case 'K': case 'k': return 13;
-    case 'Q': case 'q': return 12;
-    case 'J': case 'j': return 11;
-    case 'T': case 't': return 10;
+    case 'A':
+    case 'a': return 14;
+    case 'K':
+    case 'k': return 13;
+    case 'Q':
+    case 'q': return 12;
+    case 'J':
+    case 'j': return 11;
+    case 'T':
+    case 't': return 10;
     default: return (c >= '0' && c <= '9') ? c - '0' : 0;
   }
 }

@@ -20,6 +20,7 @@ using cards::CardMask;
 using cards::HandValue;
 
 constexpr int kTopHandsShown = 99;
+constexpr std::uint64_t kMaxHoldings = 2'598'960;
 
 // Every holding with the board, then each player's hand, in that order. The report needs
 // the table as if sorted by value, equal values keeping this order; so an entry's sort key
@@ -61,7 +62,8 @@ std::string handText(HandValue value, bool emptyBoard) {
   std::string text = cards::valueText(value);
   if (!emptyBoard) return text;
   constexpr std::string_view kFiller = " 2 2 2";
-  for (std::size_t at; (at = text.find(kFiller)) != std::string::npos;) text.erase(at, kFiller.size());
+  for (std::size_t at; (at = text.find(kFiller)) != std::string::npos;)
+    text.erase(at, kFiller.size());
   return text;
 }
 
@@ -78,30 +80,40 @@ void reportPlayers(const AnalysisState& state, const HandTable& table, std::uint
     const int rank = table.rankOf(value);
     if (rank <= 3) host.PlayNutsSound();
 
-    char rankLine[64];
-    if (p == 0)
-      std::snprintf(rankLine, sizeof rankLine, "Your hand is ranked %d/%d", rank, entries);
-    else
-      std::snprintf(rankLine, sizeof rankLine, "Player %d is ranked %d/%d", p + 1, rank, entries);
+    const std::string rankLine = (p == 0 ? std::string("Your hand is ranked ")
+                                         : "Player " + std::to_string(p + 1) + " is ranked ") +
+                                 std::to_string(rank) + "/" + std::to_string(entries);
     const std::string name = StartingHandName(hole.text());
-    host.AddResultRow({rankLine, name, rankText(rank), "SM group: " + std::to_string(startingHandGroup(name)),
-                       common::kBlack, kStandardShade});
+    host.AddResultRow({rankLine, name, rankText(rank),
+                       "SM group: " + std::to_string(startingHandGroup(name)), common::kBlack,
+                       kStandardShade});
     host.AddResultRow({"Your hand: " + handText(value, emptyBoard), hole.text(), "", rankText(rank),
                        common::kBlack, kStandardShade});
     host.AddResultRow({"Best hand: " + handText(table.values[best], emptyBoard),
-                       table.hands[best].without(state.boardCards).text(), "", "1st", common::kBlack,
-                       kBestHandShade});
+                       table.hands[best].without(state.boardCards).text(), "", "1st",
+                       common::kBlack, kBestHandShade});
   }
+}
+
+// The number of k-card subsets of n cards.
+std::uint64_t subsetCount(int n, int k) {
+  if (k < 0 || k > n) return 0;
+  std::uint64_t count = 1;
+  for (int i = 1; i <= k; ++i)
+    count = count * static_cast<std::uint64_t>(n - k + i) / static_cast<std::uint64_t>(i);
+  return count;
 }
 
 void enumerateHoldings(const AnalysisState& state, int holdingCards, HandTable& table) {
   const CardMask excluded = state.excludedCards();
-  table.hands.reserve(4096);
-  table.values.reserve(4096);
+  const auto holdings = static_cast<std::size_t>(subsetCount(52 - excluded.count(), holdingCards));
+  table.hands.reserve(holdings + kMaxPlayers);
+  table.values.reserve(holdings + kMaxPlayers);
   if (state.boardCards.count() + holdingCards <= 7) {
     // The board's partial hand is built once; each holding adds its cards to it.
-    cards::forEachSubset(holdingCards, excluded, cards::PartialHand::of(state.boardCards),
-                         [&table](const cards::PartialHand& hand) { table.add(hand.cards(), hand.value()); });
+    cards::forEachSubset(
+        holdingCards, excluded, cards::PartialHand::of(state.boardCards),
+        [&table](const cards::PartialHand& hand) { table.add(hand.cards(), hand.value()); });
   } else {
     cards::forEachSubset(holdingCards, excluded, [&](CardMask holding) {
       const CardMask hand = holding | state.boardCards;
@@ -125,8 +137,7 @@ void reportTopHands(const AnalysisState& state, const HandTable& table,
     const std::string holding = table.hands[entry].without(state.boardCards).text();
     const int firstChar = holding.empty() ? kNone : static_cast<unsigned char>(holding[0]);
     // Of consecutive flushes led by the same rank only the best is listed.
-    if (cards::handType(value) == cards::kFlush && firstChar != kNone &&
-        firstChar == lastFirstChar)
+    if (cards::handType(value) == cards::kFlush && firstChar != kNone && firstChar == lastFirstChar)
       continue;
     char rankLabel[32];
     std::snprintf(rankLabel, sizeof rankLabel, "Rank %2d", position);
@@ -146,7 +157,11 @@ int getTopHands(std::vector<std::string> argv, std::uint32_t requestStamp,
 
   HandTable table;
   const int holdingCards = state.cardsPerHand - state.boardCount;
-  if (holdingCards < 0 || holdingCards > cards::kMaxSubsetSize) {
+  // Beyond every five-card holding (2,598,960 entries, some 30 MB) the table is not built:
+  // such counts come only from hand-typed "-n" values, and a six-card enumeration of a
+  // bare deck would need a quarter of a gigabyte.
+  if (holdingCards < 0 || holdingCards > cards::kMaxSubsetSize ||
+      subsetCount(52 - state.excludedCards().count(), holdingCards) > kMaxHoldings) {
     std::fputs("CardEnum - illegal card  count\n", stderr);
   } else {
     enumerateHoldings(state, holdingCards, table);

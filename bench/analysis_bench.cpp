@@ -23,7 +23,8 @@ struct NullHost : common::ReportHost {
 void runAnalysis(benchmark::State& state, std::vector<std::string> argv) {
   NullHost host;
   for (auto _ : state) analysis::getTopHands(argv, 0, host);
-  state.counters["rows/run"] = static_cast<double>(host.rows) / static_cast<double>(state.iterations());
+  state.counters["rows/run"] =
+      static_cast<double>(host.rows) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK_CAPTURE(runAnalysis, preflop_AhKh, {"rank", "Ah", "Kh"})->Unit(benchmark::kMicrosecond);

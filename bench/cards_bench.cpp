@@ -94,7 +94,15 @@ void BM_RandomSevenCardHands(benchmark::State& state) {
   for (auto _ : state) {
     std::uint64_t checksum = 0;
     for (const auto& h : hands) {
-      checksum += PartialHand{}.add(h[0]).add(h[1]).add(h[2]).add(h[3]).add(h[4]).add(h[5]).add(h[6]).value();
+      checksum += PartialHand{}
+                      .add(h[0])
+                      .add(h[1])
+                      .add(h[2])
+                      .add(h[3])
+                      .add(h[4])
+                      .add(h[5])
+                      .add(h[6])
+                      .value();
     }
     benchmark::DoNotOptimize(checksum);
   }

@@ -25,13 +25,11 @@ int straightTop(std::uint32_t ranks) {
 
 // Up to `wanted` ranks held (count >= 1) from the highest down, skipping up to two ranks;
 // places beyond the ranks available stay 0.
-std::array<int, 5> highRanks(const RankCounts& counts, int wanted, int skipA = -1,
-                             int skipB = -1) {
+std::array<int, 5> highRanks(const RankCounts& counts, int wanted, int skipA = -1, int skipB = -1) {
   std::array<int, 5> out{};
   int found = 0;
   for (int rank = 12; rank >= 0 && found < wanted; --rank) {
-    if (counts[rank] > 0 && rank != skipA && rank != skipB)
-      out[found++] = rank;
+    if (counts[rank] > 0 && rank != skipA && rank != skipB) out[found++] = rank;
   }
   return out;
 }
@@ -82,8 +80,8 @@ HandValue flushValue(std::uint32_t suitRanks) {
   return makeHandValue(kFlush, high[0], high[1], high[2], high[3], high[4]);
 }
 
-// Calls fn(counts, scrambled key sum) for every rank multiset of at most seven cards with at most four
-// of a rank.
+// Calls fn(counts, scrambled key sum) for every rank multiset of at most seven cards with at most
+// four of a rank.
 template <class Fn>
 void forEachRankMultiset(RankCounts& counts, int rank, int cardsLeft, std::uint32_t keySum,
                          Fn& fn) {
@@ -94,7 +92,8 @@ void forEachRankMultiset(RankCounts& counts, int rank, int cardsLeft, std::uint3
   for (int n = 0; n <= std::min(4, cardsLeft); ++n) {
     counts[rank] = n;
     forEachRankMultiset(counts, rank + 1, cardsLeft - n,
-                        keySum + static_cast<std::uint32_t>(n) * detail::kScrambledRankKeys[rank], fn);
+                        keySum + static_cast<std::uint32_t>(n) * detail::kScrambledRankKeys[rank],
+                        fn);
   }
   counts[rank] = 0;
 }
@@ -113,8 +112,9 @@ void buildPerfectHash(const std::vector<std::pair<std::uint32_t, HandValue>>& en
   }
   std::vector<std::size_t> order(kRowCount);
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&rows](std::size_t a, std::size_t b) { return rows[a].size() > rows[b].size(); });
+  std::stable_sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
+    return rows[a].size() > rows[b].size();
+  });
 
   std::vector<std::uint64_t> used((entries.size() + EvalTables::kColumnMask) / 64 + 64, 0);
   auto isUsed = [&used](std::size_t slot) { return (used[slot / 64] >> (slot % 64) & 1) != 0; };
@@ -174,7 +174,8 @@ HandValue evaluateByRules(CardMask cards) {
       counts[rank] += (cards.suitRanks(suit) >> rank) & 1;
   HandValue best = valueOfRanks(counts);
   for (int suit = 0; suit < kSuitCount; ++suit) {
-    if (std::popcount(cards.suitRanks(suit)) >= 5) best = std::max(best, flushValue(cards.suitRanks(suit)));
+    if (std::popcount(cards.suitRanks(suit)) >= 5)
+      best = std::max(best, flushValue(cards.suitRanks(suit)));
   }
   return best;
 }

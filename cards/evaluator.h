@@ -38,7 +38,8 @@ inline constexpr std::uint32_t kHashMask = (1u << kHashBits) - 1;
 inline constexpr std::uint32_t kScramble = 0x85EBCA6Bu;
 inline constexpr std::array<std::uint32_t, kRankCount> kScrambledRankKeys = [] {
   std::array<std::uint32_t, kRankCount> keys{};
-  for (int rank = 0; rank < kRankCount; ++rank) keys[rank] = (kRankKeys[rank] * kScramble) & kHashMask;
+  for (int rank = 0; rank < kRankCount; ++rank)
+    keys[rank] = (kRankKeys[rank] * kScramble) & kHashMask;
   return keys;
 }();
 
@@ -49,8 +50,8 @@ inline constexpr std::uint64_t kSuitCountStart = std::uint64_t{0x3333} << 32;
 inline constexpr std::uint64_t kFlushBits = std::uint64_t{0x8888} << 32;
 
 struct CardKey {
-  std::uint64_t key;   // scrambled rank key + one in the suit's nibble
-  std::uint64_t bit;   // the card's CardMask bit
+  std::uint64_t key;  // scrambled rank key + one in the suit's nibble
+  std::uint64_t bit;  // the card's CardMask bit
 };
 inline constexpr std::array<CardKey, kDeckSize> kCardKeys = [] {
   std::array<CardKey, kDeckSize> keys{};
@@ -84,8 +85,8 @@ struct EvalTables {
     return (hash & kColumnMask) + rowOffsets[hash >> kRowShift];
   }
   std::uint32_t keySum(CardMask cards) const {
-    return keySums[cards.suitRanks(0)] + keySums[cards.suitRanks(1)] +
-           keySums[cards.suitRanks(2)] + keySums[cards.suitRanks(3)];
+    return keySums[cards.suitRanks(0)] + keySums[cards.suitRanks(1)] + keySums[cards.suitRanks(2)] +
+           keySums[cards.suitRanks(3)];
   }
 };
 
@@ -164,7 +165,8 @@ class PartialHand {
 // without it (the two or fewer other cards cannot make a full house or quads), so the flush
 // table alone decides; otherwise the suits do not matter and the rank multiset decides.
 inline HandValue evaluate(CardMask cards) {
-  if (cards.count() > 7) [[unlikely]] return evaluateByRules(cards);
+  if (cards.count() > 7) [[unlikely]]
+    return evaluateByRules(cards);
   const auto& tables = detail::gEvalTables;
   if (const std::uint32_t flush = detail::flushRanks(cards)) [[unlikely]]
     return tables.flushValues[flush];
@@ -172,7 +174,8 @@ inline HandValue evaluate(CardMask cards) {
 }
 
 inline int evaluateType(CardMask cards) {
-  if (cards.count() > 7) [[unlikely]] return handType(evaluateByRules(cards));
+  if (cards.count() > 7) [[unlikely]]
+    return handType(evaluateByRules(cards));
   const auto& tables = detail::gEvalTables;
   if (const std::uint32_t flush = detail::flushRanks(cards)) [[unlikely]]
     return tables.flushTypes[flush];

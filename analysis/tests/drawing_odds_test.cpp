@@ -51,10 +51,8 @@ TEST(DrawingOddsTest, FlushDrawOnTheFlop) {
 
   EXPECT_EQ(report(Street::Turn, "TURN", state),
             (std::vector<std::string>{"Chances on the TURN|# cards|%|Odds",
-                                      "OnePair|6|12.77%|7.83:1",
-                                      "Straight|3|6.38%|15.67:1",
-                                      "Flush|8|17.02%|5.88:1",
-                                      "StFlush|1|2.13%|47.00:1"}));
+                                      "OnePair|6|12.77%|7.83:1", "Straight|3|6.38%|15.67:1",
+                                      "Flush|8|17.02%|5.88:1", "StFlush|1|2.13%|47.00:1"}));
   EXPECT_EQ(state.typeCounts, (std::array<std::uint64_t, 9>{}));
 
   const auto river = report(Street::River, "RIVER", state);
@@ -179,9 +177,7 @@ TEST(DrawingOddsTest, MatchesPlainEnumerationOnRandomPositions) {
   compareWithPlainEnumeration(1, 30, 103);
 }
 
-TEST(DrawingOddsSlow, MatchesPlainEnumerationPreflop) {
-  compareWithPlainEnumeration(0, 40, 104);
-}
+TEST(DrawingOddsSlow, MatchesPlainEnumerationPreflop) { compareWithPlainEnumeration(0, 40, 104); }
 
 }  // namespace
 }  // namespace analysis

@@ -17,7 +17,8 @@ TEST(NotationTest, CardText) {
   const Case cases[] = {{14, 3, "As"}, {10, 0, "Tc"}, {10, 2, "Th"}, {2, 1, "2d"},
                         {9, 2, "9h"},  {11, 0, "Jc"}, {12, 1, "Qd"}, {13, 3, "Ks"},
                         {0, 0, "?c"},  {15, 1, "?d"}, {14, 4, "A?"}, {14, -1, "A?"}};
-  for (const auto& c : cases) EXPECT_EQ(CardText(c.rank, c.suit), c.text) << c.rank << "/" << c.suit;
+  for (const auto& c : cases)
+    EXPECT_EQ(CardText(c.rank, c.suit), c.text) << c.rank << "/" << c.suit;
 }
 
 TEST(NotationTest, CardTextParsesToTheSameCard) {
@@ -39,10 +40,19 @@ TEST(NotationTest, StartingHandName) {
     const char* name;
   };
   const Case cases[] = {
-      {"Kd Ah", "AK"}, {"Ah Kd", "AK"}, {"Ah Kh", "AKs"}, {"7c 7d", "77"},  {"Qs Qh", "QQ"},
-      {"9h 8h", "98s"}, {"2c Tc", "T2s"}, {"As", ""},      {"", ""},        {"As K", ""},
+      {"Kd Ah", "AK"},
+      {"Ah Kd", "AK"},
+      {"Ah Kh", "AKs"},
+      {"7c 7d", "77"},
+      {"Qs Qh", "QQ"},
+      {"9h 8h", "98s"},
+      {"2c Tc", "T2s"},
+      {"As", ""},
+      {"", ""},
+      {"As K", ""},
       {"As Kd Qh", "AK"},  // only the first two cards count
-      {"Jd Tc", "JT"}, {"ts jh", "jt"},  // characters are copied as they stand
+      {"Jd Tc", "JT"},
+      {"ts jh", "jt"},  // characters are copied as they stand
       {std::string("As\0Ks", 5), "AKs"},
   };
   for (const auto& c : cases) EXPECT_EQ(StartingHandName(c.text), c.name) << '"' << c.text << '"';
@@ -69,12 +79,13 @@ TEST(NotationTest, StartingHandGroup) {
     const char* name;
     int group;
   };
-  const Case cases[] = {
-      {"AA", 1}, {"AKs", 1}, {"AK", 2}, {"AQ", 3}, {"AQs", 2}, {"KQ", 4}, {"KQs", 2},
-      {"J8s", 6}, {"65s", 5}, {"T8", 8}, {"87", 8}, {"87s", 5}, {"Q8s", 7}, {"22", 7},
-      {"Q8", 0}, {"72", 0}, {"", 0}, {"A", 0}, {"K", 0}, {"AKs ", 0}, {"T", 0},
-      {"aa", 0},  // entries compare exactly
-  };
+  const Case cases[] =
+      {
+          {"AA", 1},  {"AKs", 1},  {"AK", 2},  {"AQ", 3}, {"AQs", 2}, {"KQ", 4},
+          {"KQs", 2}, {"J8s", 6},  {"65s", 5}, {"T8", 8}, {"87", 8},  {"87s", 5},
+          {"Q8s", 7}, {"22", 7},   {"Q8", 0},  {"72", 0}, {"", 0},    {"A", 0},
+          {"K", 0},   {"AKs ", 0}, {"T", 0},   {"aa", 0},  // entries compare exactly
+      };
   for (const auto& c : cases) EXPECT_EQ(startingHandGroup(c.name), c.group) << '"' << c.name << '"';
 }
 
@@ -83,9 +94,9 @@ TEST(NotationTest, OrdinalSuffix) {
     int n;
     const char* suffix;
   };
-  const Case cases[] = {{1, "st"},   {2, "nd"},   {3, "rd"},   {4, "th"},   {10, "th"},
-                        {11, "th"},  {12, "th"},  {13, "th"},  {20, "th"},  {21, "st"},
-                        {22, "nd"},  {23, "rd"},  {101, "st"}, {111, "th"}, {112, "th"},
+  const Case cases[] = {{1, "st"},   {2, "nd"},    {3, "rd"},   {4, "th"},   {10, "th"},
+                        {11, "th"},  {12, "th"},   {13, "th"},  {20, "th"},  {21, "st"},
+                        {22, "nd"},  {23, "rd"},   {101, "st"}, {111, "th"}, {112, "th"},
                         {113, "th"}, {1226, "th"}, {1221, "st"}};
   for (const auto& c : cases) EXPECT_EQ(ordinalSuffix(c.n), c.suffix) << c.n;
 }

@@ -30,7 +30,8 @@ std::string printed(const char* format, double value) {
 }
 
 std::string withoutFiller(std::string text, bool emptyBoard) {
-  for (std::size_t at; emptyBoard && (at = text.find(" 2 2 2")) != std::string::npos;) text.erase(at, 6);
+  for (std::size_t at; emptyBoard && (at = text.find(" 2 2 2")) != std::string::npos;)
+    text.erase(at, 6);
   return text;
 }
 
@@ -51,7 +52,8 @@ std::vector<std::string> plainReport(const std::vector<std::string>& argv) {
     const CardMask hand = state.playerCards[p] | state.boardCards;
     table.push_back({hand, cards::evaluate(hand)});
   }
-  std::stable_sort(table.begin(), table.end(), [](const Entry& a, const Entry& b) { return a.value < b.value; });
+  std::stable_sort(table.begin(), table.end(),
+                   [](const Entry& a, const Entry& b) { return a.value < b.value; });
 
   const bool emptyBoard = state.boardCount == 0;
   const int n = static_cast<int>(table.size());
@@ -63,12 +65,14 @@ std::vector<std::string> plainReport(const std::vector<std::string>& argv) {
     if (rank <= 3) out.push_back("*");
     const std::string r = std::to_string(rank) + std::string(ordinalSuffix(rank));
     const std::string name = StartingHandName(hole.text());
-    out.push_back((p == 0 ? "Your hand is ranked " : "Player " + std::to_string(p + 1) + " is ranked ") +
-                  std::to_string(rank) + "/" + std::to_string(n) + "|" + name + "|" + r +
-                  "|SM group: " + std::to_string(startingHandGroup(name)));
-    out.push_back("Your hand: " + withoutFiller(cards::valueText(v), emptyBoard) + "|" + hole.text() + "||" + r);
-    out.push_back("Best hand: " + withoutFiller(cards::valueText(table.back().value), emptyBoard) + "|" +
-                  table.back().hand.without(state.boardCards).text() + "||1st");
+    out.push_back(
+        (p == 0 ? "Your hand is ranked " : "Player " + std::to_string(p + 1) + " is ranked ") +
+        std::to_string(rank) + "/" + std::to_string(n) + "|" + name + "|" + r +
+        "|SM group: " + std::to_string(startingHandGroup(name)));
+    out.push_back("Your hand: " + withoutFiller(cards::valueText(v), emptyBoard) + "|" +
+                  hole.text() + "||" + r);
+    out.push_back("Best hand: " + withoutFiller(cards::valueText(table.back().value), emptyBoard) +
+                  "|" + table.back().hand.without(state.boardCards).text() + "||1st");
   }
 
   struct Section {
@@ -107,8 +111,8 @@ std::vector<std::string> plainReport(const std::vector<std::string>& argv) {
     if (e.value == last) continue;
     const std::string holding = e.hand.without(state.boardCards).text();
     if (cards::handType(e.value) == cards::kFlush && holding[0] == lastFirst) continue;
-    out.push_back(printed("Rank %2.0f", i + 1) + "|" + std::string(cards::handTypeName(cards::handType(e.value))) +
-                  "|" + holding + "|");
+    out.push_back(printed("Rank %2.0f", i + 1) + "|" +
+                  std::string(cards::handTypeName(cards::handType(e.value))) + "|" + holding + "|");
     last = e.value;
     lastFirst = holding[0];
   }

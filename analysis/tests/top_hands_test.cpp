@@ -49,17 +49,17 @@ TEST(ArgumentsTest, Grammar) {
       {{"Ah", "Kd", "--", "Qs", "Jh", "Tc"}, 1, 3, 5, "Kd Ah", "Qs Tc Jh", ""},
       {{"Ahx", "kD", "--", "qs"}, 1, 1, 3, "Kd Ah", "Qs", ""},  // two characters, any case
       {{"-x", "Ah", "Kd"}, 0, 0, 2, "", "", ""},
-      {{"Ah", "10h", "Kd"}, 1, 0, 2, "Ah", "", ""},             // a bad card ends the reading
+      {{"Ah", "10h", "Kd"}, 1, 0, 2, "Ah", "", ""},  // a bad card ends the reading
       {{"Ah", "Kd", "-", "Qs"}, 1, 0, 2, "Kd Ah", "", ""},
       {{"-n", "1"}, 0, 0, 1, "", "", ""},
       {{"-n", " +4xyz", "Ah"}, 1, 0, 4, "Ah", "", ""},
-      {{"-n", "abc", "--", "Ah"}, 0, 1, 3, "", "Ah", ""},       // no digits: 0, then board + 2
+      {{"-n", "abc", "--", "Ah"}, 0, 1, 3, "", "Ah", ""},  // no digits: 0, then board + 2
       {{"-n", "-3"}, 0, 0, -3, "", "", ""},
-      {{"Ah", "-n"}, 1, 0, 2, "Ah", "", ""},                    // option without operand
+      {{"Ah", "-n"}, 1, 0, 2, "Ah", "", ""},  // option without operand
       {{"-d", "As", "-d", "as", "Kd"}, 1, 0, 2, "Kd", "", "As"},
       {{"-d", "1s", "Kd"}, 0, 0, 2, "", "", ""},
       {{"Ah", "Kd", "--", "Qs", "-d", "2c", "Jh"}, 1, 2, 4, "Kd Ah", "Qs Jh", "2c"},
-      {{"--", "Qs", "Qs"}, 0, 2, 4, "", "Qs", ""},              // a repeated card counts twice
+      {{"--", "Qs", "Qs"}, 0, 2, 4, "", "Qs", ""},  // a repeated card counts twice
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv{"prog"};
@@ -231,7 +231,7 @@ TEST(TopHandsTest, SupersededRunStopsAtEveryCheckpoint) {
     std::size_t rowsKept;
   };
   const Case cases[] = {
-      {3, 3},                                        // during the player lines: no odds
+      {3, 3},  // during the player lines: no odds
       {static_cast<std::size_t>(turn) + 1, static_cast<std::size_t>(river)},  // during TURN
       {static_cast<std::size_t>(river) + 1, static_cast<std::size_t>(top)},   // during RIVER
   };
@@ -270,17 +270,30 @@ TEST(TopHandsTest, BeyondTheTableLimits) {
   RecordingHost host;
   const auto rows = run({"-n", "3"}, host);
   EXPECT_EQ(columns(rows[1]), "Rank  1|Trips|Ac Ad Ah|");
+  // More holdings than every five-card one: not enumerated, as with a count out of range.
+  RecordingHost six;
+  ::testing::internal::CaptureStderr();
+  const auto sixRows = run({"-n", "6", "Ah"}, six);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "CardEnum - illegal card  count\n");
+  EXPECT_EQ(sixRows[0].column0, "Your hand is ranked 1/1");
+  RecordingHost five;
+  ::testing::internal::CaptureStderr();
+  const auto fiveRows = run({"-n", "5"}, five);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(columns(fiveRows[1]), "Rank  1|StFlush|Ah Kh Qh Jh Th|");
+
   // 23 players: the 23rd is ignored.
   std::vector<std::string> argv{"prog"};
-  const char* deck[] = {"As", "Ks", "Qs", "Js", "Ts", "9s", "8s", "7s", "6s", "5s", "4s", "3s", "2s",
-                        "Ac", "Kc", "Qc", "Jc", "Tc", "9c", "8c", "7c", "6c", "5c", "4c", "3c", "2c",
-                        "Ad", "Kd", "Qd", "Jd", "Td", "9d", "8d", "7d", "6d", "5d", "4d", "3d", "2d",
-                        "Ah", "Kh", "Qh", "Jh", "Th", "9h", "8h"};
+  const char* deck[] = {"As", "Ks", "Qs", "Js", "Ts", "9s", "8s", "7s", "6s", "5s", "4s", "3s",
+                        "2s", "Ac", "Kc", "Qc", "Jc", "Tc", "9c", "8c", "7c", "6c", "5c", "4c",
+                        "3c", "2c", "Ad", "Kd", "Qd", "Jd", "Td", "9d", "8d", "7d", "6d", "5d",
+                        "4d", "3d", "2d", "Ah", "Kh", "Qh", "Jh", "Th", "9h", "8h"};
   argv.insert(argv.end(), std::begin(deck), std::end(deck));
   RecordingHost many;
   getTopHands(argv, 0, many);
   int rankLines = 0;
-  for (const auto& row : many.rows()) rankLines += row.column0.find(" is ranked ") != std::string::npos;
+  for (const auto& row : many.rows())
+    rankLines += row.column0.find(" is ranked ") != std::string::npos;
   EXPECT_EQ(rankLines, kMaxPlayers);
 }
 

@@ -36,10 +36,24 @@ TEST(CardTest, ParsesTwoCharactersInEitherCase) {
     const char* printed;  // nullptr: the parse fails
   };
   const Case cases[] = {
-      {"As", "As"}, {"as", "As"}, {"AS", "As"}, {"aS", "As"}, {"th", "Th"}, {"Th", "Th"},
-      {"2c", "2c"}, {"Ash", "As"},  // characters after the first two are not examined
-      {"Kd Ah", "Kd"}, {"10h", nullptr}, {"1h", nullptr}, {"Ax", nullptr}, {"Zs", nullptr},
-      {"A", nullptr}, {"", nullptr}, {" As", nullptr}, {"hA", nullptr},
+      {"As", "As"},
+      {"as", "As"},
+      {"AS", "As"},
+      {"aS", "As"},
+      {"th", "Th"},
+      {"Th", "Th"},
+      {"2c", "2c"},
+      {"Ash", "As"},  // characters after the first two are not
+                      // examined
+      {"Kd Ah", "Kd"},
+      {"10h", nullptr},
+      {"1h", nullptr},
+      {"Ax", nullptr},
+      {"Zs", nullptr},
+      {"A", nullptr},
+      {"", nullptr},
+      {" As", nullptr},
+      {"hA", nullptr},
   };
   for (const auto& c : cases) {
     const auto card = parseCard(c.text);
@@ -97,8 +111,8 @@ TEST(CardMaskTest, SetOperations) {
 }
 
 TEST(HandValueTest, TypeNamesAndSignificantRanks) {
-  const char* names[] = {"NoPair",   "OnePair", "TwoPair", "Trips",  "Straight",
-                         "Flush",    "FlHouse", "Quads",   "StFlush"};
+  const char* names[] = {"NoPair", "OnePair", "TwoPair", "Trips",  "Straight",
+                         "Flush",  "FlHouse", "Quads",   "StFlush"};
   const int ranks[] = {5, 4, 3, 3, 1, 5, 2, 2, 1};
   for (int type = 0; type < kHandTypeCount; ++type) {
     EXPECT_EQ(handTypeName(type), names[type]);

@@ -41,9 +41,8 @@ HandValue referenceValue(const std::vector<Card>& hand) {
                    [](const auto& a, const auto& b) { return a.first > b.first; });
 
   const bool five = hand.size() == 5;
-  const bool flush = five && std::all_of(hand.begin(), hand.end(), [&](Card c) {
-    return c.suit() == hand[0].suit();
-  });
+  const bool flush = five && std::all_of(hand.begin(), hand.end(),
+                                         [&](Card c) { return c.suit() == hand[0].suit(); });
   int straightTop = -1;
   if (five && groups.size() == 5) {
     if (groups[0].second - groups[4].second == 4) straightTop = groups[0].second;
@@ -110,8 +109,8 @@ TEST(EvaluatorTest, Examples) {
       {"Ah Ad Ac As Kc Ks Kh", "Quads (A K)"},
       {"5h 5d 5c 5s 2c", "Quads (5 2)"},
       {"Ah Kh Qh Jh 9h Ad Ac", "Flush (A K Q J 9)"},
-      {"Ah Kh Qh Jh Th 9h 8h 7h", "StFlush (A)"},                // eight cards
-      {"Ah Ad Ac As Kh Kd Kc Ks 2c", "Quads (A K)"},            // nine cards
+      {"Ah Kh Qh Jh Th 9h 8h 7h", "StFlush (A)"},             // eight cards
+      {"Ah Ad Ac As Kh Kd Kc Ks 2c", "Quads (A K)"},          // nine cards
       {"Ah Kh Qh Jh 9h As Ks Qs Js 9s Ad", "FlHouse (A K)"},  // eleven cards
   };
   for (const auto& c : cases) {
@@ -146,7 +145,8 @@ SizeSurvey surveyAllHands(int n) {
     }
     if (hand.type() != type || evaluate(hand.cards()) != value ||
         evaluateType(hand.cards()) != type) {
-      if (++survey.mismatches <= 5) ADD_FAILURE() << "fast paths disagree on " << hand.cards().text();
+      if (++survey.mismatches <= 5)
+        ADD_FAILURE() << "fast paths disagree on " << hand.cards().text();
     }
   });
   return survey;
@@ -162,9 +162,9 @@ TEST(EvaluatorTest, TypeCountsOverAllFiveCardHands) {
 
 TEST(EvaluatorTest, TypeCountsOverAllSevenCardHands) {
   const SizeSurvey survey = surveyAllHands(7);
-  const std::array<std::uint64_t, kHandTypeCount> expected = {
-      23'294'460, 58'627'800, 31'433'400, 6'461'620, 6'180'020,
-      4'047'644,  3'473'184,  224'848,    41'584};
+  const std::array<std::uint64_t, kHandTypeCount> expected = {23'294'460, 58'627'800, 31'433'400,
+                                                              6'461'620,  6'180'020,  4'047'644,
+                                                              3'473'184,  224'848,    41'584};
   EXPECT_EQ(survey.typeCounts, expected);
   std::uint64_t total = 0;
   for (const auto count : survey.typeCounts) total += count;
@@ -227,13 +227,14 @@ class FiveCardMemo {
   FiveCardMemo() {
     for (int n = 0; n <= kDeckSize; ++n) {
       m_choose[n][0] = 1;
-      for (int k = 1; k <= 5; ++k) m_choose[n][k] = n == 0 ? 0 : m_choose[n - 1][k - 1] + m_choose[n - 1][k];
+      for (int k = 1; k <= 5; ++k)
+        m_choose[n][k] = n == 0 ? 0 : m_choose[n - 1][k - 1] + m_choose[n - 1][k];
     }
     m_values.resize(m_choose[kDeckSize][5]);
     forEachSubset(5, CardMask{}, [this](CardMask mask) {
       const auto cards = cardsOf(mask);
-      m_values[index({cards[4].index, cards[3].index, cards[2].index, cards[1].index, cards[0].index})] =
-          referenceValue(cards);
+      m_values[index({cards[4].index, cards[3].index, cards[2].index, cards[1].index,
+                      cards[0].index})] = referenceValue(cards);
     });
   }
   // ascending card indexes

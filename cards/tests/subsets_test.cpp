@@ -61,8 +61,14 @@ TEST(SubsetsTest, CountsAndLimits) {
   };
   const CardMask fiftyDead = CardMask::fullDeck().without(maskOf({"2h", "3h"}));
   const Case cases[] = {
-      {0, CardMask{}, 1}, {1, CardMask{}, 52}, {3, CardMask{}, 22100}, {5, maskOf({"Ah", "Kh"}), 2118760},
-      {0, CardMask::fullDeck(), 1}, {2, fiftyDead, 1}, {3, fiftyDead, 0}, {9, fiftyDead, 0},
+      {0, CardMask{}, 1},
+      {1, CardMask{}, 52},
+      {3, CardMask{}, 22100},
+      {5, maskOf({"Ah", "Kh"}), 2118760},
+      {0, CardMask::fullDeck(), 1},
+      {2, fiftyDead, 1},
+      {3, fiftyDead, 0},
+      {9, fiftyDead, 0},
   };
   for (const auto& c : cases) {
     long long count = 0;
