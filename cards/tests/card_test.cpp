@@ -3,19 +3,12 @@
 #include "cards/card.h"
 #include "cards/card_mask.h"
 #include "cards/hand_value.h"
+#include "cards/tests/mask_of.h"
 
 namespace cards {
 namespace {
 
-CardMask maskOf(std::initializer_list<const char*> texts) {
-  CardMask mask;
-  for (const char* text : texts) {
-    const auto card = parseCard(text);
-    EXPECT_TRUE(card.has_value()) << text;
-    if (card) mask = mask.add(*card);
-  }
-  return mask;
-}
+using testing::maskOf;
 
 TEST(CardTest, IndexIsRankPlusThirteenTimesSuit) {
   struct Case {
@@ -82,10 +75,10 @@ TEST(CardMaskTest, TextListsCardsInDescendingIndex) {
     const char* text;
   };
   const Case cases[] = {
-      {maskOf({"Kd", "As"}), "As Kd"},
-      {maskOf({"Ah", "Kd"}), "Kd Ah"},
-      {maskOf({"2h", "2s", "2d", "2c"}), "2s 2c 2d 2h"},
-      {maskOf({"Th"}), "Th"},
+      {maskOf("Kd As"), "As Kd"},
+      {maskOf("Ah Kd"), "Kd Ah"},
+      {maskOf("2h 2s 2d 2c"), "2s 2c 2d 2h"},
+      {maskOf("Th"), "Th"},
       {CardMask{}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.mask.text(), c.text);
@@ -97,10 +90,10 @@ TEST(CardMaskTest, TextListsCardsInDescendingIndex) {
 }
 
 TEST(CardMaskTest, SetOperations) {
-  const CardMask hole = maskOf({"Ah", "Kd"});
-  const CardMask board = maskOf({"Kd", "7c", "2s"});
+  const CardMask hole = maskOf("Ah Kd");
+  const CardMask board = maskOf("Kd 7c 2s");
   EXPECT_TRUE(hole.intersects(board));
-  EXPECT_FALSE(hole.intersects(maskOf({"7c"})));
+  EXPECT_FALSE(hole.intersects(maskOf("7c")));
   EXPECT_EQ((hole | board).count(), 4);
   EXPECT_EQ((hole | board).without(board).text(), "Ah");
   EXPECT_TRUE(board.contains(*parseCard("7c")));

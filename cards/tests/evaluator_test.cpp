@@ -9,19 +9,12 @@
 
 #include "cards/evaluator.h"
 #include "cards/subsets.h"
+#include "cards/tests/mask_of.h"
 
 namespace cards {
 namespace {
 
-CardMask maskOf(std::string_view text) {
-  CardMask mask;
-  for (std::size_t at = 0; at + 1 < text.size(); at += 3) {
-    const auto card = parseCard(text.substr(at, 2));
-    EXPECT_TRUE(card.has_value()) << text;
-    if (card) mask = mask.add(*card);
-  }
-  return mask;
-}
+using testing::maskOf;
 
 std::vector<Card> cardsOf(CardMask mask) {
   std::vector<Card> out;

@@ -5,15 +5,12 @@
 
 #include "cards/evaluator.h"
 #include "cards/subsets.h"
+#include "cards/tests/mask_of.h"
 
 namespace cards {
 namespace {
 
-CardMask maskOf(std::initializer_list<const char*> texts) {
-  CardMask mask;
-  for (const char* text : texts) mask = mask.add(*parseCard(text));
-  return mask;
-}
+using testing::maskOf;
 
 std::vector<std::string> subsetTexts(int k, CardMask dead) {
   std::vector<std::string> out;
@@ -40,12 +37,12 @@ TEST(SubsetsTest, FirstAndLastSubsets) {
   EXPECT_EQ(pairs[1], "As Qs");
   EXPECT_EQ(pairs.back(), "3h 2h");
 
-  EXPECT_EQ(subsetTexts(2, maskOf({"As", "Kd"})).front(), "Ks Qs");
-  EXPECT_EQ(subsetTexts(1, maskOf({"As", "Kd"})).size(), 50u);
+  EXPECT_EQ(subsetTexts(2, maskOf("As Kd")).front(), "Ks Qs");
+  EXPECT_EQ(subsetTexts(1, maskOf("As Kd")).size(), 50u);
 }
 
 TEST(SubsetsTest, OrderMatchesNestedChoicesWithDeadCards) {
-  const CardMask dead = maskOf({"As", "Kd", "7c", "2h", "Th", "Qs"});
+  const CardMask dead = maskOf("As Kd 7c 2h Th Qs");
   for (int k = 0; k <= 3; ++k) {
     std::vector<std::string> expected;
     naiveSubsets(k, kDeckSize, dead, CardMask{}, expected);
@@ -59,12 +56,12 @@ TEST(SubsetsTest, CountsAndLimits) {
     CardMask dead;
     long long count;
   };
-  const CardMask fiftyDead = CardMask::fullDeck().without(maskOf({"2h", "3h"}));
+  const CardMask fiftyDead = CardMask::fullDeck().without(maskOf("2h 3h"));
   const Case cases[] = {
       {0, CardMask{}, 1},
       {1, CardMask{}, 52},
       {3, CardMask{}, 22100},
-      {5, maskOf({"Ah", "Kh"}), 2118760},
+      {5, maskOf("Ah Kh"), 2118760},
       {0, CardMask::fullDeck(), 1},
       {2, fiftyDead, 1},
       {3, fiftyDead, 0},
@@ -87,8 +84,8 @@ TEST(SubsetsTest, CountsAndLimits) {
 }
 
 TEST(SubsetsTest, StartHandIsExtendedByEverySubset) {
-  const CardMask hole = maskOf({"Ah", "Kh"});
-  const CardMask board = maskOf({"Qh", "Jh", "2c"});
+  const CardMask hole = maskOf("Ah Kh");
+  const CardMask board = maskOf("Qh Jh 2c");
   long long count = 0;
   forEachSubset(2, hole | board, PartialHand::of(hole | board), [&](const PartialHand& hand) {
     EXPECT_EQ(hand.cards().count(), 7);
