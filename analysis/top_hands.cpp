@@ -104,11 +104,12 @@ std::uint64_t subsetCount(int n, int k) {
   return count;
 }
 
-void enumerateHoldings(const AnalysisState& state, int holdingCards, HandTable& table) {
+// Adds the `holdings` holdings of `holdingCards` cards outside the excluded ones.
+void enumerateHoldings(const AnalysisState& state, int holdingCards, std::uint64_t holdings,
+                       HandTable& table) {
   const CardMask excluded = state.excludedCards();
-  const auto holdings = static_cast<std::size_t>(subsetCount(52 - excluded.count(), holdingCards));
-  table.hands.reserve(holdings + kMaxPlayers);
-  table.values.reserve(holdings + kMaxPlayers);
+  table.hands.reserve(static_cast<std::size_t>(holdings) + kMaxPlayers);
+  table.values.reserve(static_cast<std::size_t>(holdings) + kMaxPlayers);
   if (state.boardCards.count() + holdingCards <= 7) {
     // The board's partial hand is built once; each holding adds its cards to it.
     cards::forEachSubset(
@@ -157,14 +158,17 @@ int getTopHands(std::vector<std::string> argv, std::uint32_t requestStamp,
 
   HandTable table;
   const int holdingCards = state.cardsPerHand - state.boardCount;
+  const bool countInRange = holdingCards >= 0 && holdingCards <= cards::kMaxSubsetSize;
+  const std::uint64_t holdings =
+      countInRange ? subsetCount(cards::kDeckSize - state.excludedCards().count(), holdingCards)
+                   : 0;
   // Beyond every five-card holding (2,598,960 entries, some 30 MB) the table is not built:
   // such counts come only from hand-typed "-n" values, and a six-card enumeration of a
   // bare deck would need a quarter of a gigabyte.
-  if (holdingCards < 0 || holdingCards > cards::kMaxSubsetSize ||
-      subsetCount(52 - state.excludedCards().count(), holdingCards) > kMaxHoldings) {
+  if (!countInRange || holdings > kMaxHoldings) {
     std::fputs("CardEnum - illegal card  count\n", stderr);
   } else {
-    enumerateHoldings(state, holdingCards, table);
+    enumerateHoldings(state, holdingCards, holdings, table);
   }
   for (int p = 0; p < state.playerCount; ++p) {
     const CardMask hand = state.playerCards[p] | state.boardCards;
