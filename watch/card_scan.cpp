@@ -1,0 +1,139 @@
+#include "watch/card_scan.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace watch {
+
+namespace {
+
+// More differing pixels than this and a position is given up.
+constexpr int kMaxMisses = 5;
+// Below this best score after the rank-2 templates, the image holds no card picture.
+constexpr int kCardLikeScore = 10;
+constexpr int kHoleSlotWidth = 20;
+constexpr int kBoardSlotWidth = 58;
+constexpr int kFirstBoardSlot = 2;
+
+int templateIndex(int rank, int suit) { return 4 * (rank - 2) + suit; }
+
+// An image's pixels column by column, each column from the bottom up: the order in which
+// FindTemplate compares them, so that its inner loop reads memory in sequence. Measured on a
+// five-card board capture: 0.23 ms a scan against 0.35 ms indexing the row-major image.
+struct Columns {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+Columns columnsOf(const Image4& image) {
+  Columns columns{image.width(), image.height(), {}};
+  if (image.empty()) return columns;
+  columns.pixels.resize(static_cast<std::size_t>(image.width()) *
+                        static_cast<std::size_t>(image.height()));
+  std::size_t k = 0;
+  for (int x = 0; x < image.width(); ++x) {
+    for (int y = 0; y < image.height(); ++y) columns.pixels[k++] = image.index(x, y);
+  }
+  return columns;
+}
+
+TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
+  TemplateMatch result;
+  if (templ.pixels.empty() || image.pixels.empty()) return result;
+  const int w = templ.width;
+  const int h = templ.height;
+  const std::uint8_t* const t = templ.pixels.data();
+  for (int x = 0; x + w <= image.width; ++x) {
+    const std::uint8_t* const column =
+        image.pixels.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(image.height);
+    for (int y = 0; y + h <= image.height; ++y) {
+      // Most positions fail on their first pixel, which leaves the score alone.
+      if (column[y] != t[0]) continue;
+      int matches = 0;
+      int misses = 0;
+      bool gaveUp = false;
+      for (int i = 0; i < w && !gaveUp; ++i) {
+        const std::uint8_t* const imageColumn =
+            column + static_cast<std::size_t>(i) * static_cast<std::size_t>(image.height) + y;
+        const std::uint8_t* const templColumn =
+            t + static_cast<std::size_t>(i) * static_cast<std::size_t>(h);
+        for (int j = 0; j < h; ++j) {
+          if (templColumn[j] == imageColumn[j]) {
+            ++matches;
+          } else if (matches == 0 || ++misses > kMaxMisses) {
+            gaveUp = true;
+            break;
+          }
+        }
+      }
+      if (!gaveUp) return {true, x, y, matches};
+      result.score = std::max(result.score, matches);
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+TemplateMatch FindTemplate(const Image4& image, const Image4& templ) {
+  return findInColumns(columnsOf(image), columnsOf(templ));
+}
+
+CardTemplates::CardTemplates(Loader loader, MissingReport onMissing)
+    : m_loader(std::move(loader)), m_onMissing(std::move(onMissing)) {}
+
+const Image4* CardTemplates::Get(int rank, int suit) {
+  assert(rank >= 2 && rank <= 14 && suit >= 0 && suit <= 3);
+  auto& entry = m_templates[static_cast<std::size_t>(templateIndex(rank, suit))];
+  if (!entry) {
+    const std::string name = ResourceName(rank, suit);
+    entry = m_loader(name);
+    if (!entry) {
+      m_onMissing(name);
+      return nullptr;
+    }
+  }
+  return &*entry;
+}
+
+std::string CardTemplates::ResourceName(int rank, int suit) {
+  static constexpr char kRankLetters[] = "23456789TJQKA";
+  static constexpr char kSuitLetters[] = "cdhs";
+  std::string name = "IDB_PARTY_";
+  name += kRankLetters[rank - 2];
+  name += kSuitLetters[suit];
+  return name;
+}
+
+ScanSummary partyScan(const Image4& image, ScanMode mode, CardTemplates& templates,
+                      const CardSink& sink, common::ScopedTimer::Clock clock) {
+  const common::ScopedTimer timer("partyScan()", 20, clock);
+  ScanSummary summary;
+  const Columns columns = columnsOf(image);
+  for (int rank = 2; rank <= 14; ++rank) {
+    for (int suit = 0; suit < 4; ++suit) {
+      const Image4* templ = templates.Get(rank, suit);
+      if (templ == nullptr) {
+        summary.templateMissing = true;
+        return summary;
+      }
+      const TemplateMatch match = findInColumns(columns, columnsOf(*templ));
+      ++summary.templatesTried;
+      if (match.found) {
+        const int slot = mode == ScanMode::kHole ? match.x / kHoleSlotWidth
+                                                 : match.x / kBoardSlotWidth + kFirstBoardSlot;
+        sink(rank, suit, slot);
+      }
+      summary.bestScore = std::max(summary.bestScore, match.score);
+    }
+    // The rank-2 templates stand for every card: none scoring 10 means no card picture here.
+    if (rank == 2 && summary.bestScore < kCardLikeScore) break;
+  }
+  return summary;
+}
+
+}  // namespace watch
