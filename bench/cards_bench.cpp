@@ -20,7 +20,8 @@ constexpr unsigned kSeed = 20261213;
 
 Card card(int index) { return Card{static_cast<std::uint8_t>(index)}; }
 
-// Every 7-card hand, one card added per loop level, as a hand-written nested loop.
+// Every 7-card hand, one card added per loop level, as a hand-written nested loop; the
+// innermost level scores the six-card hand with its seventh card.
 template <class Score>
 std::uint64_t allSevenCardHands(Score score) {
   std::uint64_t checksum = 0;
@@ -36,7 +37,7 @@ std::uint64_t allSevenCardHands(Score score) {
             const PartialHand h5 = h4.add(card(e));
             for (int f = e - 1; f >= 1; --f) {
               const PartialHand h6 = h5.add(card(f));
-              for (int g = f - 1; g >= 0; --g) checksum += score(h6.add(card(g)));
+              for (int g = f - 1; g >= 0; --g) checksum += score(h6, card(g));
             }
           }
         }
@@ -48,14 +49,16 @@ std::uint64_t allSevenCardHands(Score score) {
 
 void BM_AllSevenCardHands(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(allSevenCardHands([](const PartialHand& h) { return h.value(); }));
+    benchmark::DoNotOptimize(
+        allSevenCardHands([](const PartialHand& h, Card last) { return h.valueWith(last); }));
   state.SetItemsProcessed(state.iterations() * kSevenCardHands);
 }
 BENCHMARK(BM_AllSevenCardHands)->Unit(benchmark::kMillisecond);
 
 void BM_AllSevenCardHandsTypeOnly(benchmark::State& state) {
   for (auto _ : state)
-    benchmark::DoNotOptimize(allSevenCardHands([](const PartialHand& h) { return h.type(); }));
+    benchmark::DoNotOptimize(
+        allSevenCardHands([](const PartialHand& h, Card last) { return h.typeWith(last); }));
   state.SetItemsProcessed(state.iterations() * kSevenCardHands);
 }
 BENCHMARK(BM_AllSevenCardHandsTypeOnly)->Unit(benchmark::kMillisecond);

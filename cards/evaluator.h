@@ -147,14 +147,33 @@ class PartialHand {
       return detail::gEvalTables.flushTypes[flushSuitRanks(flush)];
     return suitBlindType();
   }
+  // value() and type() of this hand plus a card it does not hold, for a loop's innermost
+  // level: the card's mask bit is only looked at when the hand turns out to hold a flush.
+  HandValue valueWith(Card card) const {
+    const auto& key = detail::kCardKeys[card.index];
+    const std::uint64_t sum = m_key + key.key;
+    if (const std::uint64_t flush = sum & detail::kFlushBits) [[unlikely]]
+      return detail::gEvalTables.flushValues[suitRanksOf(m_bits | key.bit, flush)];
+    return detail::gEvalTables.values[detail::gEvalTables.slot(static_cast<std::uint32_t>(sum))];
+  }
+  int typeWith(Card card) const {
+    const auto& key = detail::kCardKeys[card.index];
+    const std::uint64_t sum = m_key + key.key;
+    if (const std::uint64_t flush = sum & detail::kFlushBits) [[unlikely]]
+      return detail::gEvalTables.flushTypes[suitRanksOf(m_bits | key.bit, flush)];
+    return cards::suitBlindType(static_cast<std::uint32_t>(sum));
+  }
   // The type these cards make if their suits are ignored (as if they held no flush).
   int suitBlindType() const { return cards::suitBlindType(static_cast<std::uint32_t>(m_key)); }
 
  private:
   constexpr PartialHand(std::uint64_t key, std::uint64_t bits) : m_key(key), m_bits(bits) {}
-  // The ranks of the suit whose nibble has its flush bit set.
+  // The ranks, among `bits`, of the suit whose nibble has its flush bit set.
+  static std::uint32_t suitRanksOf(std::uint64_t bits, std::uint64_t flushBits) {
+    return CardMask::fromBits(bits).suitRanks((std::countr_zero(flushBits) - 32) / 4);
+  }
   std::uint32_t flushSuitRanks(std::uint64_t flushBits) const {
-    return cards().suitRanks((std::countr_zero(flushBits) - 32) / 4);
+    return suitRanksOf(m_bits, flushBits);
   }
 
   std::uint64_t m_key = detail::kSuitCountStart;  // see kSuitCountStart

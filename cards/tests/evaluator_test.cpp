@@ -199,6 +199,26 @@ TEST(EvaluatorTest, EightOrMoreCardsGiveTheBestHandTheyContain) {
   }
 }
 
+TEST(EvaluatorTest, ValueWithACardEqualsTheHandWithThatCard) {
+  const unsigned seed = 7;
+  std::mt19937 random(seed);
+  std::array<std::uint8_t, kDeckSize> deck{};
+  for (int i = 0; i < kDeckSize; ++i) deck[i] = static_cast<std::uint8_t>(i);
+  for (int trial = 0; trial < 50'000; ++trial) {
+    std::shuffle(deck.begin(), deck.end(), random);
+    const int n = trial % 7;  // 0..6 cards, then every other card as the last one
+    PartialHand hand;
+    for (int i = 0; i < n; ++i) hand = hand.add(Card{deck[i]});
+    for (int i = n; i < kDeckSize; ++i) {
+      const Card last{deck[i]};
+      ASSERT_EQ(hand.valueWith(last), hand.add(last).value())
+          << hand.cards().text() << " + " << cardText(last);
+      ASSERT_EQ(hand.typeWith(last), hand.add(last).type())
+          << hand.cards().text() << " + " << cardText(last);
+    }
+  }
+}
+
 TEST(EvaluatorTest, HashIsMinimal) {
   // One slot per rank multiset of up to seven cards: the table is as small as it can be.
   EXPECT_EQ(detail::gEvalTables.slotCount, 76'155u);
