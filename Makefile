@@ -3,7 +3,7 @@
 #
 #   make deps    install the Debian packages the build and the tests need (scripts/install-deps)
 #   make build   configure build/ (RelWithDebInfo) and build everything
-#   make test    deps + build + every CTest label (unit, slow, ...) in build/
+#   make test    deps + build + every CTest label (unit, slow, gui under Xvfb) in build/
 #   make bench   deps + Release build in build-bench/ and a run of every benchmark program
 #   make run     deps + build, then start the program (until it exists: what there is to run)
 #   make format-check   clang-format in check mode over our sources
@@ -69,7 +69,7 @@ run: build
 	@echo
 	@echo "Foldwatch has no window program yet. What there is to run:"
 	@row() { printf '  %-46s %s\n' "$$1" "$$2"; }; \
-	row "make test" "every test (labels unit and slow)"; \
+	row "make test" "every test (labels unit, slow and gui)"; \
 	row "ctest --test-dir $(BUILD_DIR) -L unit" "the fast unit tests only"; \
 	row "make bench" "the benchmarks (Release build in $(BENCH_DIR)/)"; \
 	for program in $$(find $(BUILD_DIR) -type f -perm -u+x -not -path '*/CMakeFiles/*' | sort); do \

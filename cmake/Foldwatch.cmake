@@ -55,3 +55,23 @@ function(foldwatch_add_gtest target)
   add_test(NAME ${target}_slow COMMAND ${target} --gtest_filter=*Slow.*)
   set_tests_properties(${target}_slow PROPERTIES LABELS slow)
 endfunction()
+
+# wxWidgets from the system, as two link targets of ours: foldwatch_wx_base (wxBase only:
+# threads, events, the configuration file) and foldwatch_wx_core (the GUI). Native builds
+# only; the portable libraries never link either.
+macro(foldwatch_find_wx)
+  foreach(part base core)
+    if(part STREQUAL "base")
+      find_package(wxWidgets 3.2 REQUIRED COMPONENTS base)
+    else()
+      find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+    endif()
+    add_library(foldwatch_wx_${part} INTERFACE)
+    # SYSTEM: the toolkit's headers are not ours to keep free of warnings.
+    target_include_directories(foldwatch_wx_${part} SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+    target_compile_definitions(foldwatch_wx_${part} INTERFACE ${wxWidgets_DEFINITIONS})
+    separate_arguments(wx_cxx_flags UNIX_COMMAND "${wxWidgets_CXX_FLAGS}")
+    target_compile_options(foldwatch_wx_${part} INTERFACE ${wx_cxx_flags})
+    target_link_libraries(foldwatch_wx_${part} INTERFACE ${wxWidgets_LIBRARIES})
+  endforeach()
+endmacro()
