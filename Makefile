@@ -5,7 +5,7 @@
 #   make build   configure build/ (RelWithDebInfo) and build everything
 #   make test    deps + build + every CTest label (unit, slow, gui under Xvfb) in build/
 #   make bench   deps + Release build in build-bench/ and a run of every benchmark program
-#   make run     deps + build, then start the program (until it exists: what there is to run)
+#   make run     deps + build, then start the program (build/app/foldwatch)
 #   make format-check   clang-format in check mode over our sources
 #   make clean   remove every build tree (build*/)
 #
@@ -64,20 +64,10 @@ bench: deps
 	    || exit 1; \
 	done
 
-# The programs are listed from the build tree, so the list follows the project as it grows.
+# Opens Foldwatch; its exit status is always 1 (the program ends abruptly by design), which
+# is not an error of make.
 run: build
-	@echo
-	@echo "Foldwatch has no window program yet. What there is to run:"
-	@row() { printf '  %-46s %s\n' "$$1" "$$2"; }; \
-	row "make test" "every test (labels unit, slow and gui)"; \
-	row "ctest --test-dir $(BUILD_DIR) -L unit" "the fast unit tests only"; \
-	row "make bench" "the benchmarks (Release build in $(BENCH_DIR)/)"; \
-	for program in $$(find $(BUILD_DIR) -type f -perm -u+x -not -path '*/CMakeFiles/*' | sort); do \
-	  case "$$program" in \
-	    */tests/*) row "$$program" "test program (GoogleTest options work)";; \
-	    *) row "$$program" "command-line tool";; \
-	  esac; \
-	done
+	$(BUILD_DIR)/app/foldwatch || [ $$? -eq 1 ]
 
 format-check: deps
 	@files=$$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'); \

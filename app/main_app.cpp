@@ -1,0 +1,33 @@
+#include "app/main_app.h"
+
+#include "app/audio_settings_window.h"
+#include "app/calculation_thread.h"
+#include "app/main_frame.h"
+#include "app/settings.h"
+#include "table/canvas.h"
+
+namespace app {
+
+MainFrame* StartUp(wxApp& application) {
+  SetNutsAlert(SoundNutsAlert);
+
+  auto* frame = new MainFrame("Foldwatch", wxPoint(20, 20), wxSize(400, 600));
+  frame->Show(true);
+  application.SetTopWindow(frame);
+
+  const long alwaysOnTop = GetSettings().ReadInt("AlwaysOnTop", 0);
+  frame->SetWindowStyle(AlwaysOnTopStyle(alwaysOnTop));
+  GetSettings().WriteInt("AlwaysOnTop", alwaysOnTop);
+
+  if (table::MyCanvas* canvas = table::TheCanvas()) canvas->ClearCards();
+  // The window picker's automatic choice (AutoPick) comes with the picker.
+  return frame;
+}
+
+// wxApp::OnInit is deliberately not called: it would parse (and reject) arguments.
+bool MainApp::OnInit() {
+  StartUp(*this);
+  return true;
+}
+
+}  // namespace app

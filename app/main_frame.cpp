@@ -1,0 +1,271 @@
+#include "app/main_frame.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <unistd.h>
+
+#include <optional>
+
+#include "app/results_list.h"
+#include "app/settings.h"
+#include "common/gui_handoff.h"
+#include "common/shutdown.h"
+#include "resources/resources.h"
+#include "table/canvas.h"
+
+namespace app {
+namespace {
+
+MainFrame* theMainFrame = nullptr;
+
+constexpr const char* kAboutMaker = "Made by the Foldwatch developers";
+constexpr const char* kAboutThanks =
+    "Thank you for using Foldwatch.\n\n"
+    "Foldwatch deals, watches and weighs the cards of a hold'em table and lists the best "
+    "hands that can still be made. Our thanks go to everyone who tried the early versions "
+    "and told us what to mend, and to the authors of the free toolkits it is built on.";
+
+// The frame's icon: the one 32 x 32 image of the "IDR_FOLDWATCH" icon file.
+wxIcon LoadProgramIcon() {
+  wxIcon icon;
+  const auto bytes = resources::findResource("IDR_FOLDWATCH");
+  if (!bytes) return icon;
+  if (wxImage::FindHandler(wxBITMAP_TYPE_ICO) == nullptr) wxImage::AddHandler(new wxICOHandler);
+  wxMemoryInputStream stream(bytes->data(), bytes->size());
+  wxImage image;
+  if (image.LoadFile(stream, wxBITMAP_TYPE_ICO)) icon.CopyFromBitmap(wxBitmap(image));
+  return icon;
+}
+
+// Opens `path` of the maker's site in the user's browser; a page that cannot be opened is
+// not reported.
+void OpenWebPage(const char* path) {
+  wxLogNull noMessages;
+  wxLaunchDefaultBrowser(wxString("http://") + kWebSiteHost + path + "?source=program");
+}
+
+}  // namespace
+
+long AlwaysOnTopStyle(long setting) {
+  return setting != 0 ? (wxDEFAULT_FRAME_STYLE | wxSTAY_ON_TOP) : wxDEFAULT_FRAME_STYLE;
+}
+
+MainFrame* GetMainFrame() { return theMainFrame; }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+  EVT_SIZE(MainFrame::OnSize)
+  EVT_MENU(ID_QUIT, MainFrame::OnQuit)
+  EVT_MENU(ID_ALWAYS_ON_TOP, MainFrame::OnAlwaysOnTop)
+  EVT_MENU(ID_DEAL_RANDOM, MainFrame::OnDealRandom)
+  EVT_MENU(ID_CLEAR_CARDS, MainFrame::OnClearCards)
+  EVT_MENU(ID_ABOUT, MainFrame::OnAbout)
+  EVT_MENU(ID_CALCULATE, MainFrame::OnCalculate)
+  EVT_MENU(ID_HOME_PAGE, MainFrame::OnHomePage)
+  EVT_MENU(ID_FEEDBACK, MainFrame::OnFeedback)
+  EVT_MENU(ID_AI_ADVICE, MainFrame::OnAiAdvice)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE) {
+  theMainFrame = this;
+  SetResultsList(nullptr);
+
+  SetIcon(LoadProgramIcon());
+
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+
+  Settings& settings = GetSettings();
+  auto* fileMenu = new wxMenu;
+  fileMenu->Append(ID_ABOUT, "&About", "");
+  fileMenu->AppendSeparator();
+  fileMenu->AppendCheckItem(ID_ALWAYS_ON_TOP, "Always on &Top", "");
+  fileMenu->Check(ID_ALWAYS_ON_TOP, settings.ReadInt("AlwaysOnTop", 0) != 0);
+  fileMenu->AppendCheckItem(ID_AI_ADVICE, "BETA: Get AI advice WARNING sends card data", "");
+  fileMenu->Check(ID_AI_ADVICE, settings.ReadInt("NetWindow", 0) != 0);
+  fileMenu->AppendSeparator();
+  fileMenu->Append(ID_QUIT, "E&xit\tAlt-X", "");
+  auto* actionsMenu = new wxMenu;
+  actionsMenu->Append(ID_DEAL_RANDOM, "Deal Random Cards\tAlt-D", "");
+  actionsMenu->Append(ID_CLEAR_CARDS, "Clear cards\tAlt-C", "");
+  actionsMenu->AppendSeparator();
+  actionsMenu->Append(ID_CALCULATE, "Calculate hands\tAlt-H", "");
+  auto* helpMenu = new wxMenu;
+  helpMenu->Append(ID_ABOUT, "&About", "");
+  helpMenu->Append(ID_HOME_PAGE, "&Goto Chipsentinel.example", "");
+  helpMenu->Append(ID_FEEDBACK, "Leave &FeedBack", "");
+  auto* menuBar = new wxMenuBar;
+  menuBar->Append(fileMenu, "&File");
+  menuBar->Append(actionsMenu, "&Actions");
+  menuBar->Append(helpMenu, "&Help");
+  SetMenuBar(menuBar);
+
+  auto* canvas = new table::MyCanvas(this, wxDefaultPosition, wxDefaultSize);
+  canvas->SetBackgroundColour(wxColour(51, 102, 51));
+
+  // 25 high as designed; GTK needs 135 wide (not 100) to show "Choose Seat" whole beside
+  // its drop-down arrow.
+  m_seatChoice = new wxComboBox(canvas, ID_SEAT_CHOICE, "Choose Seat", wxDefaultPosition,
+                                wxSize(135, 25), 0, nullptr, 0);
+  for (int seat = 1; seat <= 10; ++seat) m_seatChoice->Append(wxString::Format("Seat #%d", seat));
+
+  // The control row sits above the card slots (y 0..24): GTK's default button height of
+  // about 34 pixels would overlap them.
+  auto* pickWindow =
+      new wxButton(canvas, wxID_ANY, "Pick Window", wxDefaultPosition, wxSize(-1, 25));
+  // Shows the window picker once it exists.
+  Bind(
+      wxEVT_BUTTON, [](wxCommandEvent&) {}, pickWindow->GetId());
+  auto* dealRandom =
+      new wxButton(canvas, wxID_ANY, "Deal Random", wxDefaultPosition, wxSize(-1, 25));
+  Bind(
+      wxEVT_BUTTON,
+      [](wxCommandEvent&) {
+        if (table::MyCanvas* view = table::TheCanvas()) view->DealRandomCards();
+      },
+      dealRandom->GetId());
+
+  // wxALIGN_RIGHT has no effect in a horizontal sizer (and the toolkit asserts on it).
+  row->Add(m_seatChoice, 0, wxALL, 0);
+  row->Add(pickWindow, 0, wxALL, 0);
+  row->Add(dealRandom, 0, wxALL, 0);
+
+  SetResultsList(new ResultsList(canvas));
+
+  wxPostEvent(this, wxSizeEvent(GetSize(), GetId()));
+
+  CreateStatusBar(3, wxSTB_DEFAULT_STYLE);
+
+  canvas->SetAutoLayout(true);
+  canvas->SetSizer(row);
+  row->Fit(canvas);
+  row->SetSizeHints(canvas);
+
+  if (settings.ReadInt("NetWindow", 0) != 0) {
+    m_netPane = new wxTextCtrl(canvas, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_RICH2 | wxHSCROLL | wxSUNKEN_BORDER);
+  }
+}
+
+MainFrame::~MainFrame() {
+  common::requestShutdown();
+  // The server link and the chat watcher are released here once they exist.
+  _exit(1);
+}
+
+int MainFrame::GetChosenSeat() {
+  // GetSelection gives wxNOT_FOUND (-1) when nothing is selected.
+  const std::optional<int> seat =
+      common::callOnGuiThread([this] { return m_seatChoice->GetSelection() + 1; });
+  return seat.value_or(0);
+}
+
+void MainFrame::AppendNetText(const wxString& text) {
+  if (m_netPane != nullptr) m_netPane->AppendText(text);
+}
+
+void MainFrame::OnSize(wxSizeEvent& event) {
+  ResultsList* list = GetResultsList();
+  table::MyCanvas* canvas = table::TheCanvas();
+  if (list == nullptr || canvas == nullptr) return;
+  const wxSize client = GetClientSize();
+  const int w = client.GetWidth();
+  const int h = client.GetHeight();
+  canvas->SetSize(0, 0, w, h, wxSIZE_AUTO);
+  if (m_netPane != nullptr) {
+    m_netPane->SetSize(0, h - 100, w, 100, wxSIZE_AUTO);
+    list->SetSize(0, 100, w, h - 200, wxSIZE_AUTO);
+  } else {
+    list->SetSize(0, 100, w, h - 100, wxSIZE_AUTO);
+  }
+  // Showing a hidden frame sends a size event of its own; it must not show again.
+  if (!IsShown() && !m_showingFromOnSize) {
+    m_showingFromOnSize = true;
+    Show(true);
+    m_showingFromOnSize = false;
+  }
+  event.Skip();
+}
+
+void MainFrame::OnQuit(wxCommandEvent&) { Close(true); }
+
+void MainFrame::OnAlwaysOnTop(wxCommandEvent&) {
+  Settings& settings = GetSettings();
+  if (settings.ReadInt("AlwaysOnTop", 1) != 0) {
+    SetWindowStyle(AlwaysOnTopStyle(0));
+    settings.WriteInt("AlwaysOnTop", 0);
+  } else {
+    SetWindowStyle(AlwaysOnTopStyle(1));
+    settings.WriteInt("AlwaysOnTop", 1);
+  }
+}
+
+void MainFrame::OnDealRandom(wxCommandEvent&) {
+  if (table::MyCanvas* view = table::TheCanvas()) view->DealRandomCards();
+}
+
+void MainFrame::OnClearCards(wxCommandEvent&) {
+  if (table::MyCanvas* view = table::TheCanvas()) view->ClearCards();
+}
+
+void MainFrame::OnAbout(wxCommandEvent&) {
+  auto* about = new AboutDialog;
+  about->ShowModal();
+  about->Destroy();
+}
+
+void MainFrame::OnCalculate(wxCommandEvent&) {
+  if (table::MyCanvas* view = table::TheCanvas()) view->CalculateHands();
+}
+
+void MainFrame::OnHomePage(wxCommandEvent&) { OpenWebPage("/"); }
+
+void MainFrame::OnFeedback(wxCommandEvent&) { OpenWebPage("/feedback/"); }
+
+// The advice toggle comes with the server link.
+void MainFrame::OnAiAdvice(wxCommandEvent&) {}
+
+AboutDialog::AboutDialog()
+    : wxDialog(nullptr, wxID_ANY, "About", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_FRAME_STYLE | wxSIMPLE_BORDER) {
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(new wxStaticText(this, wxID_ANY, "\nFoldwatch"), 0, wxALIGN_CENTER | wxALL, 5);
+  column->Add(new wxStaticText(this, wxID_ANY, kAboutMaker), 0, wxALIGN_CENTER | wxALL, 5);
+  column->Add(new wxStaticText(this, wxID_ANY, "VERSION 0.2"), 0, wxALIGN_CENTER | wxALL, 5);
+  auto* thanks = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(450, 200),
+                                wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER);
+  thanks->SetValue(kAboutThanks);
+  column->Add(thanks, 0, wxALIGN_CENTER | wxALL, 10);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  auto* ok = new wxButton(this, wxID_ANY, "OK");
+  buttons->Add(ok, 0, wxALIGN_CENTER | wxALL, 5);
+  buttons->Add(35, 1, 1, wxEXPAND, 0);
+  column->Add(buttons, 0, wxALIGN_CENTER | wxALL, 5);
+  ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (IsModal()) {
+      EndModal(wxID_OK);
+    } else {
+      SetReturnCode(wxID_OK);
+      Hide();
+    }
+  });
+  SetAutoLayout(true);
+  SetSizer(column);
+  column->Fit(this);
+  column->SetSizeHints(this);
+  Layout();
+}
+
+}  // namespace app

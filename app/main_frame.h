@@ -1,0 +1,82 @@
+// The main frame: the table view with its control row, the results list, the menus and the
+// About box.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+
+#include <string>
+
+class wxComboBox;
+class wxTextCtrl;
+
+namespace app {
+
+// Command identifiers of the menus and window ids of the frame's controls. One value may
+// serve a menu item and a control: the event table matches menu events only.
+enum : int {
+  ID_ABOUT = 0,
+  ID_QUIT = 1,
+  ID_SEAT_CHOICE = 1,
+  ID_ALWAYS_ON_TOP = 2,
+  ID_CALCULATE = 3,
+  ID_DEAL_RANDOM = 4,
+  ID_CLEAR_CARDS = 5,
+  ID_HOME_PAGE = 7,
+  ID_FEEDBACK = 8,
+  ID_AI_ADVICE = 9,
+  ID_RESULTS_LIST = 1000,
+};
+
+// The host of the maker's web pages, under a reserved example domain.
+inline constexpr const char* kWebSiteHost = "www.chipsentinel.example";
+
+// The window style that the "AlwaysOnTop" value `setting` asks for.
+long AlwaysOnTopStyle(long setting);
+
+// The program's only visible window at start. Its destruction ends the process with exit
+// status 1 at once. GUI thread, unless said otherwise.
+class MainFrame : public wxFrame {
+ public:
+  MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size);
+  // Requests shutdown and ends the process with status 1; never returns.
+  ~MainFrame() override;
+
+  // The seat choice's selected index plus 1 (1..10), 0 when nothing is selected. Any thread:
+  // the selection is read on the GUI thread.
+  int GetChosenSeat();
+  // Appends `text` to the net text pane when the pane exists.
+  void AppendNetText(const wxString& text);
+
+  // The layout rule: the table view fills the client area, the results list fills it below
+  // the top 100 pixels, less the net text pane's 100 pixels at the bottom when it exists.
+  void OnSize(wxSizeEvent& event);
+
+ private:
+  void OnQuit(wxCommandEvent& event);
+  void OnAlwaysOnTop(wxCommandEvent& event);
+  void OnDealRandom(wxCommandEvent& event);
+  void OnClearCards(wxCommandEvent& event);
+  void OnAbout(wxCommandEvent& event);
+  void OnCalculate(wxCommandEvent& event);
+  void OnHomePage(wxCommandEvent& event);
+  void OnFeedback(wxCommandEvent& event);
+  void OnAiAdvice(wxCommandEvent& event);
+
+  wxTextCtrl* m_netPane = nullptr;
+  wxComboBox* m_seatChoice = nullptr;
+  bool m_showingFromOnSize = false;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The process's main frame; nullptr before it is built. GUI thread.
+MainFrame* GetMainFrame();
+
+// The About box: name, maker, version, thanks and "OK". A new one for every use.
+class AboutDialog : public wxDialog {
+ public:
+  AboutDialog();
+};
+
+}  // namespace app
