@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "common/little_endian.h"
+
 namespace watch {
 
 namespace {
@@ -19,15 +21,8 @@ std::size_t rowBytes(std::int64_t width) {
   return static_cast<std::size_t>((width * 4 + 31) / 32 * 4);
 }
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  put16(out, value & 0xFFFF);
-  put16(out, value >> 16);
-}
+using common::put16;
+using common::put32;
 
 // Little-endian reads; callers have checked that the bytes exist.
 std::uint32_t get16(std::span<const std::uint8_t> bytes, std::size_t at) {
