@@ -101,10 +101,9 @@ class SuitBlindCounter {
 // suit-blind pass (the board's cards are among the player's). They are few: for each suit,
 // enumerate the runs holding enough of it and put the true count in place of the blind one.
 // Returns false when every run holds a flush (the caller then enumerates plainly).
-bool correctForFlushes(CardMask hand, CardMask board, CardMask excluded, int runCards,
+bool correctForFlushes(CardMask hand, CardMask board, CardMask live, int runCards,
                        SignedCounts& counts) {
   const HandAndBoard start{PartialHand::of(hand), PartialHand::of(board)};
-  const CardMask live = CardMask::fullDeck().without(excluded);
   for (int suit = 0; suit < cards::kSuitCount; ++suit) {
     const int needed = 5 - std::popcount(hand.suitRanks(suit));
     if (needed <= 0) return false;
@@ -144,7 +143,7 @@ RunCounts countImprovingRuns(CardMask hole, CardMask board, CardMask excluded, i
     return countByEnumeration(hand, board, excluded, runCards);
   SignedCounts counts;
   SuitBlindCounter(hand, board, live, counts).count(runCards);
-  if (!correctForFlushes(hand, board, excluded, runCards, counts))
+  if (!correctForFlushes(hand, board, live, runCards, counts))
     return countByEnumeration(hand, board, excluded, runCards);
   return counts.finished();
 }
