@@ -49,7 +49,8 @@ test: build
 	$(CTEST) --test-dir $(BUILD_DIR) --output-on-failure -j$(CTEST_JOBS)
 
 # Every executable that bench/ builds is a Google Benchmark program; each runs on its own, one
-# after the other, so that they do not compete for the two cores.
+# after the other, so that they do not compete for the two cores. Each runs on a private
+# virtual display (some measure real windows), without sound and with its own settings folder.
 bench: deps
 	$(CMAKE) -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DBUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF $(WERROR_FLAG) $(CMAKE_FLAGS)
@@ -60,8 +61,9 @@ bench: deps
 	fi; \
 	for program in $$programs; do \
 	  echo "== $$program"; \
-	  "$$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true $(BENCH_FLAGS) \
-	    || exit 1; \
+	  SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$(CURDIR)/$(BENCH_DIR)/config" \
+	    ./scripts/run-under-xvfb "$$program" --benchmark_repetitions=5 \
+	    --benchmark_report_aggregates_only=true $(BENCH_FLAGS) || exit 1; \
 	done
 
 # Opens Foldwatch; its exit status is always 1 (the program ends abruptly by design), which

@@ -47,6 +47,8 @@ class MainFrame : public wxFrame {
   int GetChosenSeat();
   // Appends `text` to the net text pane when the pane exists.
   void AppendNetText(const wxString& text);
+  // The net text pane, nullptr while the advice feature is off.
+  wxTextCtrl* NetPane() const { return m_netPane; }
 
   // The layout rule: the table view fills the client area, the results list fills it below
   // the top 100 pixels, less the net text pane's 100 pixels at the bottom when it exists.

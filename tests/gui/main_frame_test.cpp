@@ -1,8 +1,8 @@
 // The real main frame, opened by the program's start-up sequence. Its destruction ends the
-// process with status 1, so the frame's tests run in a child process of this test program
-// (filtered to the MainFrameInChild suite, with its own settings directory); the parent
-// checks the child's test report and that the child ended with status 1 when the program's
-// end destroyed the frame.
+// process with status 1, so the frame's tests run in child processes of this test program,
+// one per scenario (a stored settings file, a sound driver, a test filter), each with its own
+// settings directory; the parent checks each child's test report, its exit status and what
+// its settings file holds afterwards.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -16,10 +16,12 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@
 #include "app/main_frame.h"
 #include "app/results_list.h"
 #include "app/settings.h"
+#include "platform/wave_format.h"
+#include "resources/resources.h"
 #include "table/canvas.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -36,8 +40,14 @@ extern char** environ;
 namespace app {
 namespace {
 
-// Set in the child's environment: "0" or "1", the check mark "Always on &Top" should show.
-constexpr const char* kChildVariable = "FOLDWATCH_FRAME_TEST_EXPECT_ON_TOP";
+// Set in the child's environment: the name of the scenario the child runs (see the table at
+// the end of this file).
+constexpr const char* kScenarioVariable = "FOLDWATCH_FRAME_TEST_SCENARIO";
+
+std::string scenario() {
+  const char* name = std::getenv(kScenarioVariable);
+  return name != nullptr ? name : "";
+}
 
 // The frame of this (child) process, opened once by the start-up sequence.
 MainFrame* frame() {
@@ -48,12 +58,12 @@ MainFrame* frame() {
 class MainFrameInChild : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv(kChildVariable) == nullptr) GTEST_SKIP() << "runs in a child process only";
+    if (scenario().empty()) GTEST_SKIP() << "runs in a child process only";
     ASSERT_NE(frame(), nullptr);
     guitest::TakeLoggedProblems();
   }
   void TearDown() override {
-    if (std::getenv(kChildVariable) != nullptr) {
+    if (!scenario().empty()) {
       EXPECT_EQ(guitest::TakeLoggedProblems(), std::vector<std::string>{});
     }
   }
@@ -105,17 +115,36 @@ TEST_F(MainFrameInChild, MenusHaveTheirLabelsIdsAndKindsInOrder) {
 }
 
 TEST_F(MainFrameInChild, CheckMarksAndStyleFollowTheStoredSettings) {
-  const bool onTop = std::string(std::getenv(kChildVariable)) == "1";
+  const bool onTop = scenario() == "on top";
+  const bool advice = scenario() == "advice";
   wxMenuBar* bar = frame()->GetMenuBar();
   EXPECT_EQ(bar->IsChecked(ID_ALWAYS_ON_TOP), onTop);
-  EXPECT_FALSE(bar->IsChecked(ID_AI_ADVICE));
+  EXPECT_EQ(bar->IsChecked(ID_AI_ADVICE), advice);
   EXPECT_EQ(frame()->HasFlag(wxSTAY_ON_TOP), onTop);
   // Start-up writes the value back unchanged: 7 stays 7, a missing key becomes 0.
   EXPECT_EQ(GetSettings().ReadInt("AlwaysOnTop", -1), onTop ? 7 : 0);
-  EXPECT_EQ(GetSettings().ReadInt("NetWindow", -1), -1);
+  EXPECT_EQ(GetSettings().ReadInt("NetWindow", -1), advice ? 1 : -1);
 }
 
-TEST_F(MainFrameInChild, ResultsListFillsTheClientAreaBelowTheTopHundredPixels) {
+// The command flips the style and the stored value; the check item flips its own mark when
+// the user chooses it, so the handler leaves the mark alone.
+TEST_F(MainFrameInChild, AlwaysOnTopCommandFlipsTheStyleAndTheStoredValue) {
+  wxMenuBar* bar = frame()->GetMenuBar();
+  const bool markBefore = bar->IsChecked(ID_ALWAYS_ON_TOP);
+  bool onTop = frame()->HasFlag(wxSTAY_ON_TOP);
+  for (int use = 0; use < 2; ++use) {
+    SCOPED_TRACE(use);
+    wxCommandEvent toggle(wxEVT_MENU, ID_ALWAYS_ON_TOP);
+    frame()->GetEventHandler()->ProcessEvent(toggle);
+    onTop = !onTop;
+    EXPECT_EQ(frame()->HasFlag(wxSTAY_ON_TOP), onTop);
+    EXPECT_EQ(frame()->GetWindowStyleFlag(), AlwaysOnTopStyle(onTop ? 1 : 0));
+    EXPECT_EQ(GetSettings().ReadInt("AlwaysOnTop", -1), onTop ? 1 : 0);
+    EXPECT_EQ(bar->IsChecked(ID_ALWAYS_ON_TOP), markBefore);
+  }
+}
+
+TEST_F(MainFrameInChild, LayoutRuleWithAndWithoutTheNetPane) {
   const std::vector<wxSize> frameSizes = {{400, 600}, {520, 450}, {400, 600}};
   for (const wxSize& size : frameSizes) {
     SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
@@ -123,10 +152,17 @@ TEST_F(MainFrameInChild, ResultsListFillsTheClientAreaBelowTheTopHundredPixels) 
     ResultsList* list = GetResultsList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetId(), ID_RESULTS_LIST);
+    wxTextCtrl* pane = frame()->NetPane();
+    EXPECT_EQ(pane != nullptr, scenario() == "advice");
     const auto laidOut = [&] {
       const wxSize client = frame()->GetClientSize();
-      return table::TheCanvas()->GetRect() == wxRect(wxPoint(0, 0), client) &&
-             list->GetRect() == wxRect(0, 100, client.x, client.y - 100);
+      const int w = client.x;
+      const int h = client.y;
+      if (table::TheCanvas()->GetRect() != wxRect(0, 0, w, h)) return false;
+      if (pane == nullptr) return list->GetRect() == wxRect(0, 100, w, h - 100);
+      return pane->GetParent() == table::TheCanvas() &&
+             pane->GetRect() == wxRect(0, h - 100, w, 100) &&
+             list->GetRect() == wxRect(0, 100, w, h - 200);
     };
     EXPECT_TRUE(guitest::PumpUntil(laidOut, std::chrono::seconds(5)))
         << "canvas " << table::TheCanvas()->GetRect().width << " x "
@@ -210,6 +246,59 @@ TEST_F(MainFrameInChild, AboutOpensModallyAndOkClosesIt) {
   }
 }
 
+// The program ends abruptly (as its own destructor does) right after the command's write;
+// the parent then reads the value back from the file.
+TEST(AbruptEndInChild, AlwaysOnTopIsStoredBeforeTheCommandReturns) {
+  if (scenario() != "abrupt end") GTEST_SKIP() << "runs in a child process only";
+  ASSERT_NE(frame(), nullptr);
+  wxCommandEvent toggle(wxEVT_MENU, ID_ALWAYS_ON_TOP);
+  frame()->GetEventHandler()->ProcessEvent(toggle);
+  _exit(3);
+}
+
+// The alert heard through SDL's disk driver, which writes every sample the device plays.
+TEST(NutsAlertInChild, PocketAcesSoundTheNutsWaveWhole) {
+  if (scenario() != "nuts alert") GTEST_SKIP() << "runs in a child process only";
+  ASSERT_NE(frame(), nullptr);
+  const char* file = std::getenv("SDL_DISKAUDIOFILE");
+  ASSERT_NE(file, nullptr);
+  const auto nuts = resources::findResource("IDR_NUTS");
+  ASSERT_TRUE(nuts.has_value());
+  const platform::WaveReadResult wave = platform::readWave(*nuts);
+  ASSERT_TRUE(wave.wave.has_value()) << wave.error;
+  // 8-bit samples: 0x80 is silence. The device plays silence before and after the sound, and
+  // the wave may begin and end with some of its own, so the audible middles are compared.
+  const auto audible = [](auto begin, auto end) {
+    const auto loud = [](std::uint8_t b) { return b != 0x80; };
+    const auto first = std::find_if(begin, end, loud);
+    const auto last =
+        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first), loud)
+            .base();
+    return std::vector<std::uint8_t>(first, last);
+  };
+  const std::vector<std::uint8_t> expected =
+      audible(wave.wave->samples.begin(), wave.wave->samples.end());
+  ASSERT_FALSE(expected.empty());
+
+  // Aces in the hole rank first among every holding before the flop.
+  table::TheCanvas()->SetCard(0, 14, 3);
+  table::TheCanvas()->SetCard(1, 14, 0);
+
+  std::vector<std::uint8_t> heard;
+  const auto heardWhole = [&] {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    heard = audible(bytes.begin(), bytes.end());
+    // Whole once the file holds silence after as many samples as the sound has.
+    return heard.size() >= expected.size() && bytes.size() > heard.size();
+  };
+  EXPECT_TRUE(guitest::PumpUntil(heardWhole, std::chrono::seconds(20)));
+  EXPECT_EQ(heard.size(), expected.size());
+  EXPECT_TRUE(heard == expected) << "the samples differ";
+  EXPECT_EQ(guitest::TakeLoggedProblems(), std::vector<std::string>{});
+}
+
 // ---- The parent's side ----
 
 struct ChildRun {
@@ -217,19 +306,37 @@ struct ChildRun {
   std::string report;
 };
 
-ChildRun runFrameTestsInChild(const std::filesystem::path& configHome, const char* expectOnTop) {
-  const std::filesystem::path reportPath = configHome / "report.json";
-  std::vector<std::string> args = {"/proc/self/exe", "--gtest_filter=MainFrameInChild.*",
+struct Scenario {
+  const char* name;
+  const char* storedFile;  // contents of Foldwatch.conf before start, nullptr for none
+  const char* testFilter;
+  int expectedTests;  // in the child's report; 0 when the child ends before writing it
+  int expectedExitStatus;
+  bool soundToDisk;             // SDL's disk driver instead of the dummy one
+  const char* storedAfterward;  // a line the settings file holds after the child, or nullptr
+};
+
+ChildRun runInChild(const Scenario& scenario, const std::filesystem::path& home) {
+  const std::filesystem::path reportPath = home / "report.json";
+  std::vector<std::string> args = {"/proc/self/exe",
+                                   std::string("--gtest_filter=") + scenario.testFilter,
                                    "--gtest_output=json:" + reportPath.string()};
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with(kChildVariable)) {
+    if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with(kScenarioVariable) &&
+        !text.starts_with("SDL_AUDIODRIVER=") && !text.starts_with("SDL_DISKAUDIOFILE=")) {
       env.push_back(text);
     }
   }
-  env.push_back("XDG_CONFIG_HOME=" + configHome.string());
-  env.push_back(std::string(kChildVariable) + "=" + expectOnTop);
+  env.push_back("XDG_CONFIG_HOME=" + home.string());
+  env.push_back(std::string(kScenarioVariable) + "=" + scenario.name);
+  if (scenario.soundToDisk) {
+    env.push_back("SDL_AUDIODRIVER=disk");
+    env.push_back("SDL_DISKAUDIOFILE=" + (home / "alert.raw").string());
+  } else {
+    env.push_back("SDL_AUDIODRIVER=dummy");
+  }
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -258,32 +365,45 @@ ChildRun runFrameTestsInChild(const std::filesystem::path& configHome, const cha
   return run;
 }
 
-struct StoreCase {
-  const char* name;
-  const char* storedFile;  // contents of Foldwatch.conf before start, nullptr for none
-  const char* expectOnTop;
-};
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
-TEST(MainFrame, FrameTestsPassInAChildThatEndsWithStatusOne) {
-  if (std::getenv(kChildVariable) != nullptr) GTEST_SKIP() << "the parent's test";
-  const StoreCase cases[] = {
-      {"empty store", nullptr, "0"},
-      {"AlwaysOnTop stored as 7", "AlwaysOnTop=7\n", "1"},
+TEST(MainFrame, ScenariosPassInChildrenThatEndWithTheirStatus) {
+  if (!scenario().empty()) GTEST_SKIP() << "the parent's test";
+  // The frame suite runs the always-on-top command twice, so the value stored at start comes
+  // back as 0 or 1 (7 counts as on).
+  const Scenario scenarios[] = {
+      {"empty store", nullptr, "MainFrameInChild.*", 7, 1, false, "AlwaysOnTop=0"},
+      {"on top", "AlwaysOnTop=7\n", "MainFrameInChild.*", 7, 1, false, "AlwaysOnTop=1"},
+      {"advice", "NetWindow=1\n", "MainFrameInChild.*", 7, 1, false, "NetWindow=1"},
+      {"abrupt end", "AlwaysOnTop=0\n", "AbruptEndInChild.*", 0, 3, false, "AlwaysOnTop=1"},
+      {"nuts alert", nullptr, "NutsAlertInChild.*", 1, 1, true, nullptr},
   };
-  for (const StoreCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const Scenario& s : scenarios) {
+    SCOPED_TRACE(s.name);
     char pattern[] = "/tmp/foldwatch-frame-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::filesystem::path home = pattern;
-    if (c.storedFile != nullptr) {
-      std::filesystem::create_directories(home / "Chipsentinel");
-      std::ofstream(home / "Chipsentinel" / "Foldwatch.conf") << c.storedFile;
+    const std::filesystem::path store = home / "Chipsentinel" / "Foldwatch.conf";
+    if (s.storedFile != nullptr) {
+      std::filesystem::create_directories(store.parent_path());
+      std::ofstream(store) << s.storedFile;
     }
-    const ChildRun run = runFrameTestsInChild(home, c.expectOnTop);
-    EXPECT_EQ(run.exitStatus, 1) << "the frame's destruction ends the process with status 1";
-    EXPECT_NE(run.report.find("\"tests\": 6"), std::string::npos) << run.report;
-    EXPECT_NE(run.report.find("\"failures\": 0"), std::string::npos) << run.report;
-    EXPECT_EQ(run.report.find("SKIPPED"), std::string::npos) << run.report;
+    const ChildRun run = runInChild(s, home);
+    EXPECT_EQ(run.exitStatus, s.expectedExitStatus);
+    if (s.expectedTests > 0) {
+      EXPECT_NE(run.report.find("\"tests\": " + std::to_string(s.expectedTests)), std::string::npos)
+          << run.report;
+      EXPECT_NE(run.report.find("\"failures\": 0"), std::string::npos) << run.report;
+      EXPECT_EQ(run.report.find("SKIPPED"), std::string::npos) << run.report;
+    }
+    if (s.storedAfterward != nullptr) {
+      EXPECT_NE(readFile(store).find(s.storedAfterward), std::string::npos) << readFile(store);
+    }
     std::filesystem::remove_all(home);
   }
 }
