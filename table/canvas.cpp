@@ -1,6 +1,7 @@
 #include "table/canvas.h"
 
 #include <wx/dcclient.h>
+#include <wx/font.h>
 #include <wx/generic/statbmpg.h>
 #include <wx/image.h>
 #include <wx/imaggif.h>
@@ -8,6 +9,7 @@
 #include <wx/imagpng.h>
 
 #include "app/calculation_thread.h"
+#include "common/decimal_text.h"
 #include "platform/debug_output.h"
 #include "table/card_bitmaps.h"
 #include "table/card_chooser.h"
@@ -113,9 +115,12 @@ wxBitmap MyCanvas::ImageOf(const CardImage& image) const {
 
 void MyCanvas::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
-  // The pot figures ("Pot size: %.2f" at (10, 85), "Pot odds: %s" at (200, 85), white,
-  // 10-point fixed pitch) come from the chat watcher's hand state, which does not exist yet;
-  // until then nothing is drawn here.
+  if (m_potFigures == nullptr || m_potFigures->Pot() == 0) return;
+  dc.SetTextForeground(wxColour("WHITE"));
+  dc.SetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false));
+  dc.DrawText(wxString::Format("Pot odds: %s", wxString::FromUTF8(m_potFigures->PotOddsText())),
+              200, 85);
+  dc.DrawText("Pot size: " + common::fixedDecimal(m_potFigures->PotAfterRake(), 2), 10, 85);
 }
 
 void MyCanvas::OnSetCardEvent(wxSetCardEvent& event) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "common/pot_figures.h"
 #include "table/set_card_event.h"
 #include "table/table_state.h"
 
@@ -38,6 +39,9 @@ class MyCanvas : public wxPanel {
   void CalculateHands();
 
   void SetSendHook(SendHook hook) { m_send = std::move(hook); }
+  // Where the pot figures come from (the chat watcher); none drawn while it is nullptr. The
+  // source must outlive the canvas or be unset first.
+  void SetPotFigures(const common::PotFigures* figures) { m_potFigures = figures; }
 
   const TableState& State() const { return m_state; }
   // The slot's button: nullptr until the slot's first placement.
@@ -57,6 +61,7 @@ class MyCanvas : public wxPanel {
   std::array<wxGenericStaticBitmap*, kSlotCount> m_buttons{};
   TableState m_state;
   SendHook m_send;
+  const common::PotFigures* m_potFigures = nullptr;
 
   wxDECLARE_DYNAMIC_CLASS(MyCanvas);
   wxDECLARE_EVENT_TABLE();
