@@ -3,7 +3,7 @@
 #include "app/audio_settings_window.h"
 #include "app/calculation_thread.h"
 #include "app/main_frame.h"
-#include "app/settings.h"
+#include "common/settings.h"
 #include "table/canvas.h"
 
 namespace app {
@@ -15,9 +15,9 @@ MainFrame* StartUp(wxApp& application) {
   frame->Show(true);
   application.SetTopWindow(frame);
 
-  const long alwaysOnTop = GetSettings().ReadInt("AlwaysOnTop", 0);
+  const long alwaysOnTop = common::GetSettings().ReadInt("AlwaysOnTop", 0);
   frame->SetWindowStyle(AlwaysOnTopStyle(alwaysOnTop));
-  GetSettings().WriteInt("AlwaysOnTop", alwaysOnTop);
+  common::GetSettings().WriteInt("AlwaysOnTop", alwaysOnTop);
 
   if (table::MyCanvas* canvas = table::TheCanvas()) canvas->ClearCards();
   // The window picker's automatic choice (AutoPick) comes with the picker.

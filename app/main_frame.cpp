@@ -18,8 +18,8 @@
 #include <optional>
 
 #include "app/results_list.h"
-#include "app/settings.h"
 #include "common/gui_handoff.h"
+#include "common/settings.h"
 #include "common/shutdown.h"
 #include "resources/resources.h"
 #include "table/canvas.h"
@@ -87,7 +87,7 @@ wxEND_EVENT_TABLE()
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
 
-  Settings& settings = GetSettings();
+  common::Settings& settings = common::GetSettings();
   auto* fileMenu = new wxMenu;
   fileMenu->Append(ID_ABOUT, "&About", "");
   fileMenu->AppendSeparator();
@@ -202,7 +202,7 @@ void MainFrame::OnSize(wxSizeEvent& event) {
 void MainFrame::OnQuit(wxCommandEvent&) { Close(true); }
 
 void MainFrame::OnAlwaysOnTop(wxCommandEvent&) {
-  Settings& settings = GetSettings();
+  common::Settings& settings = common::GetSettings();
   if (settings.ReadInt("AlwaysOnTop", 1) != 0) {
     SetWindowStyle(AlwaysOnTopStyle(0));
     settings.WriteInt("AlwaysOnTop", 0);

@@ -29,7 +29,7 @@
 #include "app/main_app.h"
 #include "app/main_frame.h"
 #include "app/results_list.h"
-#include "app/settings.h"
+#include "common/settings.h"
 #include "platform/wave_format.h"
 #include "resources/resources.h"
 #include "table/canvas.h"
@@ -122,8 +122,8 @@ TEST_F(MainFrameInChild, CheckMarksAndStyleFollowTheStoredSettings) {
   EXPECT_EQ(bar->IsChecked(ID_AI_ADVICE), advice);
   EXPECT_EQ(frame()->HasFlag(wxSTAY_ON_TOP), onTop);
   // Start-up writes the value back unchanged: 7 stays 7, a missing key becomes 0.
-  EXPECT_EQ(GetSettings().ReadInt("AlwaysOnTop", -1), onTop ? 7 : 0);
-  EXPECT_EQ(GetSettings().ReadInt("NetWindow", -1), advice ? 1 : -1);
+  EXPECT_EQ(common::GetSettings().ReadInt("AlwaysOnTop", -1), onTop ? 7 : 0);
+  EXPECT_EQ(common::GetSettings().ReadInt("NetWindow", -1), advice ? 1 : -1);
 }
 
 // The command flips the style and the stored value; the check item flips its own mark when
@@ -139,7 +139,7 @@ TEST_F(MainFrameInChild, AlwaysOnTopCommandFlipsTheStyleAndTheStoredValue) {
     onTop = !onTop;
     EXPECT_EQ(frame()->HasFlag(wxSTAY_ON_TOP), onTop);
     EXPECT_EQ(frame()->GetWindowStyleFlag(), AlwaysOnTopStyle(onTop ? 1 : 0));
-    EXPECT_EQ(GetSettings().ReadInt("AlwaysOnTop", -1), onTop ? 1 : 0);
+    EXPECT_EQ(common::GetSettings().ReadInt("AlwaysOnTop", -1), onTop ? 1 : 0);
     EXPECT_EQ(bar->IsChecked(ID_ALWAYS_ON_TOP), markBefore);
   }
 }

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings.h"
+#include "common/settings.h"
 
-namespace app {
+namespace common {
 namespace {
 
 // A fresh directory under the system's temporary directory, removed afterwards.
@@ -42,6 +42,29 @@ TEST_F(SettingsTest, MissingKeyGivesDefaultAndValuesComeBack) {
   EXPECT_EQ(reopened.ReadInt("AlwaysOnTop", 0), 7);
   EXPECT_EQ(reopened.ReadInt("NetWindow", 1), 0);
   EXPECT_EQ(reopened.ReadInt("Missing", -3), -3);
+}
+
+// Texts come back byte for byte, blanks, quotes, '=' and '#' included.
+TEST_F(SettingsTest, TextsComeBackUnchanged) {
+  const std::string texts[] = {"BAWLU yfh",
+                               " padded ",
+                               "a=b # not a comment",
+                               "\"quoted\"",
+                               "back\\slash",
+                               "Hold\xE2\x80\x99"
+                               "em \xC3\xBC",
+                               ""};
+  {
+    Settings settings(path());
+    EXPECT_EQ(settings.ReadString("StatsLogin", "default"), "default");
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+      ASSERT_TRUE(settings.WriteString("Text" + std::to_string(i), texts[i]));
+    }
+  }
+  Settings reopened(path());
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(reopened.ReadString("Text" + std::to_string(i), "missing"), texts[i]) << i;
+  }
 }
 
 TEST_F(SettingsTest, DirectoriesAreCreatedPrivate) {
@@ -113,4 +136,4 @@ TEST(SettingsPathTest, FollowsXdgConfigHome) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace common

@@ -7,12 +7,12 @@
 
 class wxFileConfig;
 
-namespace app {
+namespace common {
 
-// Integer settings ("AlwaysOnTop", "NetWindow", ...) kept in one file. Every write reaches the
-// file before it returns, because the program ends with _exit and never flushes on the way
-// out. One lock around every call: the GUI thread and the link worker use it together.
-// Any thread.
+// Settings ("AlwaysOnTop", "NetWindow", the stats link's host and login, ...) kept in one file.
+// Every write reaches the file before it returns, because the program ends with _exit and never
+// flushes on the way out. One lock around every call: the GUI thread and the link worker use it
+// together. Any thread.
 class Settings {
  public:
   // Keeps the settings in the file at `path`; the missing directories above it are created
@@ -26,6 +26,10 @@ class Settings {
   long ReadInt(const std::string& key, long defaultValue);
   // Stores `value` under `key`; false when the file could not be written.
   bool WriteInt(const std::string& key, long value);
+  // The stored text of `key` (UTF-8), or `defaultValue` when the key is missing.
+  std::string ReadString(const std::string& key, const std::string& defaultValue);
+  // Stores `value` under `key`; false when the file could not be written.
+  bool WriteString(const std::string& key, const std::string& value);
 
   // $XDG_CONFIG_HOME (default ~/.config) + "/Chipsentinel/Foldwatch.conf".
   static std::string DefaultPath();
@@ -38,4 +42,4 @@ class Settings {
 // The program's store, on DefaultPath(); made on first use and never released. Any thread.
 Settings& GetSettings();
 
-}  // namespace app
+}  // namespace common

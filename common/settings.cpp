@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "common/settings.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace app {
+namespace common {
 
 namespace {
 
@@ -47,6 +47,18 @@ bool Settings::WriteInt(const std::string& key, long value) {
   return m_config->Write(wxString::FromUTF8(key), value) && m_config->Flush();
 }
 
+std::string Settings::ReadString(const std::string& key, const std::string& defaultValue) {
+  std::lock_guard lock(m_mutex);
+  wxString value;
+  if (!m_config->Read(wxString::FromUTF8(key), &value)) return defaultValue;
+  return value.utf8_string();
+}
+
+bool Settings::WriteString(const std::string& key, const std::string& value) {
+  std::lock_guard lock(m_mutex);
+  return m_config->Write(wxString::FromUTF8(key), wxString::FromUTF8(value)) && m_config->Flush();
+}
+
 std::string Settings::DefaultPath() {
   std::string base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
@@ -63,4 +75,4 @@ Settings& GetSettings() {
   return *settings;
 }
 
-}  // namespace app
+}  // namespace common
