@@ -1,0 +1,7 @@
+#include "watch/watched_window.h"
+
+namespace watch {
+
+std::atomic<platform::WindowHandle> watchedWindow{platform::kNoWindow};
+
+}  // namespace watch
