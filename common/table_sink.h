@@ -1,9 +1,11 @@
-// How the chat parser reaches the table canvas without knowing it: the program installs an
-// implementation that posts to the canvas; tests install a recorder.
+// The table canvas as the chat parser sees it: card placements and repaint requests, both
+// posted so that no worker ever touches a window.
 #pragma once
 
 namespace common {
 
+// The program implements it with posted wxSetCardEvents and a repaint posted to the GUI
+// thread; chat-replay and the tests record the calls.
 class TableSink {
  public:
   virtual ~TableSink() = default;
