@@ -23,6 +23,7 @@
 #include "common/shutdown.h"
 #include "resources/resources.h"
 #include "table/canvas.h"
+#include "watch/chat_watcher.h"
 
 namespace app {
 namespace {
@@ -153,6 +154,13 @@ wxEND_EVENT_TABLE()
   row->Fit(canvas);
   row->SetSizeHints(canvas);
 
+  // The server link (step 14) is created and started here once it exists.
+
+  m_canvasSink = std::make_unique<table::CanvasTableSink>(*canvas);
+  watch::theChatWatcher = new watch::ChatWatcher(*m_canvasSink);
+  canvas->SetPotFigures(watch::theChatWatcher);
+  watch::theChatWatcher->StartWatching();
+
   if (settings.ReadInt("NetWindow", 0) != 0) {
     m_netPane = new wxTextCtrl(canvas, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
                                wxTE_MULTILINE | wxTE_RICH2 | wxHSCROLL | wxSUNKEN_BORDER);
@@ -161,7 +169,10 @@ wxEND_EVENT_TABLE()
 
 MainFrame::~MainFrame() {
   common::requestShutdown();
-  // The server link and the chat watcher are released here once they exist.
+  // The server link is released here once it exists.
+  // The chat reader ends at once on shutdown; it is waited for, so that nothing it uses is
+  // gone while it runs. The watcher itself is left to the process's end.
+  if (watch::theChatWatcher != nullptr) watch::theChatWatcher->StopWatching();
   _exit(1);
 }
 

@@ -5,7 +5,10 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 
+#include <memory>
 #include <string>
+
+#include "table/canvas_sink.h"
 
 class wxComboBox;
 class wxTextCtrl;
@@ -65,6 +68,8 @@ class MainFrame : public wxFrame {
   void OnFeedback(wxCommandEvent& event);
   void OnAiAdvice(wxCommandEvent& event);
 
+  // Carries the chat parser's placements and repaints to the canvas.
+  std::unique_ptr<table::CanvasTableSink> m_canvasSink;
   wxTextCtrl* m_netPane = nullptr;
   wxComboBox* m_seatChoice = nullptr;
   bool m_showingFromOnSize = false;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -17,6 +18,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_app.h"
@@ -31,9 +34,11 @@
 #include "app/results_list.h"
 #include "common/settings.h"
 #include "platform/wave_format.h"
+#include "platform/windows.h"
 #include "resources/resources.h"
 #include "table/canvas.h"
 #include "tests/gui/gui_test_support.h"
+#include "watch/chat_watcher.h"
 
 extern char** environ;
 
@@ -299,6 +304,85 @@ TEST(NutsAlertInChild, PocketAcesSoundTheNutsWaveWhole) {
   EXPECT_EQ(guitest::TakeLoggedProblems(), std::vector<std::string>{});
 }
 
+// The canvas's top strip around the pot figures, as the screen shows it.
+wxImage capturePotStrip() {
+  table::MyCanvas* canvas = table::TheCanvas();
+  canvas->Update();
+  const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 80));
+  const common::RgbImage shot =
+      platform::captureScreen({origin.x, origin.y, origin.x + 400, origin.y + 20});
+  wxImage image(400, 20);
+  if (!shot.empty()) std::copy(shot.pixels.begin(), shot.pixels.end(), image.GetData());
+  return image;
+}
+
+// The same strip drawn directly: the felt and the two texts where the canvas puts them.
+wxImage expectedPotStrip(const std::string& sizeText, const std::string& oddsText) {
+  wxBitmap bitmap(400, 20, 24);
+  wxMemoryDC dc(bitmap);
+  dc.SetBackground(wxBrush(wxColour(51, 102, 51)));
+  dc.Clear();
+  if (!sizeText.empty()) {
+    dc.SetTextForeground(wxColour("WHITE"));
+    dc.SetFont(wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false));
+    dc.DrawText(oddsText, 200, 5);
+    dc.DrawText(sizeText, 10, 5);
+  }
+  dc.SelectObject(wxNullBitmap);
+  return bitmap.ConvertToImage();
+}
+
+int differingPixels(const wxImage& a, const wxImage& b) {
+  if (a.GetSize() != b.GetSize()) return -1;
+  int differing = 0;
+  const unsigned char* p = a.GetData();
+  const unsigned char* q = b.GetData();
+  for (int i = 0; i < a.GetWidth() * a.GetHeight() * 3; i += 3) {
+    if (std::abs(p[i] - q[i]) + std::abs(p[i + 1] - q[i + 1]) + std::abs(p[i + 2] - q[i + 2]) >
+        24) {
+      ++differing;
+    }
+  }
+  return differing;
+}
+
+// Lines fed to the program's own chat watcher, as its reader thread would, reach the canvas:
+// the new game empties the slots and the pot figures appear.
+TEST(ChatInChild, DealerChatDrivesThePotFigures) {
+  if (scenario() != "chat") GTEST_SKIP() << "runs in a child process only";
+  ASSERT_NE(frame(), nullptr);
+  ASSERT_NE(watch::theChatWatcher, nullptr);
+  table::MyCanvas* canvas = table::TheCanvas();
+  canvas->SetCard(0, 14, 3);
+  canvas->SetCard(3, 10, 1);
+  EXPECT_TRUE(guitest::PumpUntil([&] {
+    return differingPixels(capturePotStrip(), expectedPotStrip("", "")) == 0;
+  })) << "no figures while the pot is 0";
+
+  std::atomic<bool> fed{false};
+  std::thread reader([&] {
+    for (const char* line : {"Dealer: Blinds (1/2)\r", "Dealer: Game #7 starts.\r"}) {
+      watch::theChatWatcher->ParseChatLine(line);
+    }
+    fed = true;
+  });
+  const bool emptied = guitest::PumpUntil([&] {
+    return fed && canvas->State().Card(0).rank == 0 && canvas->State().Card(3).rank == 0;
+  });
+  reader.join();
+  EXPECT_TRUE(emptied);
+  EXPECT_EQ(watch::theChatWatcher->Pot(), 3.0);
+  EXPECT_EQ(watch::theChatWatcher->PotOddsText(), "2.50:1");
+
+  const wxImage expected = expectedPotStrip("Pot size: 3.00", "Pot odds: 2.50:1");
+  int differing = -1;
+  EXPECT_TRUE(guitest::PumpUntil([&] {
+    differing = differingPixels(capturePotStrip(), expected);
+    return differing == 0;
+  })) << differing
+      << " pixels differ";
+}
+
 // ---- The parent's side ----
 
 struct ChildRun {
@@ -382,6 +466,7 @@ TEST(MainFrame, ScenariosPassInChildrenThatEndWithTheirStatus) {
       {"advice", "NetWindow=1\n", "MainFrameInChild.*", 7, 1, false, "NetWindow=1"},
       {"abrupt end", "AlwaysOnTop=0\n", "AbruptEndInChild.*", 0, 3, false, "AlwaysOnTop=1"},
       {"nuts alert", nullptr, "NutsAlertInChild.*", 1, 1, true, nullptr},
+      {"chat", nullptr, "ChatInChild.*", 1, 1, false, nullptr},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);

@@ -1,0 +1,48 @@
+// ChatWatcher: the owner of the dealer-chat hand state, a hidden frame that the main frame
+// creates once at start-up. The canvas reads its pot figures when it paints.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <string>
+#include <string_view>
+
+#include "common/pot_figures.h"
+#include "common/table_sink.h"
+#include "watch/hand_state.h"
+
+namespace watch {
+
+class ChatWatcher : public wxFrame, public common::PotFigures {
+ public:
+  // A hidden frame titled "Thread Test"; the parser's placements and repaints go to `table`,
+  // which must outlive the watcher. GUI thread.
+  explicit ChatWatcher(common::TableSink& table);
+
+  // Sets the five values of the hand state to 0. GUI thread, before any line is parsed.
+  void StartWatching();
+  // Ends the chat reader's thread and waits for it (shutdown must have been requested).
+  // GUI thread.
+  void StopWatching();
+
+  // Parses one line of dealer chat into the hand state (see watch::ParseChatLine). The chat
+  // reader's thread only: the hand state has one writer.
+  bool ParseChatLine(std::string_view line);
+
+  // The hand state's figures, each value read whole. Any thread.
+  double Pot() const override;
+  double PotAfterRake() const override;
+  std::string PotOddsText() const override;
+
+  const HandState& State() const { return m_state; }
+
+ private:
+  common::TableSink& m_table;
+  HandState m_state;
+};
+
+// The program's chat watcher, set by the main frame when it creates it (before any worker
+// starts) and never changed afterwards; nullptr until then.
+extern ChatWatcher* theChatWatcher;
+
+}  // namespace watch
