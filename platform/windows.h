@@ -60,7 +60,8 @@ std::optional<ScreenRect> windowRect(WindowHandle window);
 WindowHandle findChildByClass(WindowHandle parent, const std::string& className);
 
 // The length in bytes of a control's text (the get-text-length message); 0 when the control
-// has gone. Any thread; on Windows the control's own thread answers.
+// has gone. Any thread; on Windows the control's own thread answers, and a control whose
+// thread does not answer within 2 s counts as gone (here and in controlText).
 std::size_t controlTextLength(WindowHandle control);
 
 // Copies a control's text into `buffer` (the get-text message): at most bufferSize - 1 bytes
