@@ -13,6 +13,9 @@
 namespace platform {
 
 // A window of the system: an X11 window id or a Win32 HWND, widened to 64 bits. 0 = none.
+// On X11, which reuses ids, the high 32 bits tell apart the windows that have had one id (the
+// low 32 bits): the count of them this process has seen destroyed (see isWindow). A plain
+// window id is the handle of the first window of that id seen here.
 using WindowHandle = std::uint64_t;
 inline constexpr WindowHandle kNoWindow = 0;
 
@@ -29,7 +32,7 @@ struct ScreenRect {
 
 // One top-level window as the system enumerates it. The title is the window's text as the
 // system gives it (UTF-8 on X11, the ANSI code page on Windows), cut to `maxTitleBytes` - 1
-// bytes when longer.
+// bytes when longer (on X11 to fewer when that would split a UTF-8 character).
 struct TopLevelWindow {
   WindowHandle handle = kNoWindow;
   std::string title;
@@ -42,8 +45,9 @@ struct TopLevelWindow {
 std::vector<TopLevelWindow> enumerateTopLevelWindows(std::size_t maxTitleBytes = 1024);
 
 // True when `window` names a window that exists now, and (X11, which reuses ids) that it is
-// still the window this process first saw under that id: once a window seen here has been
-// destroyed, its id is not taken for a live window again. False for kNoWindow. Any thread.
+// still the window this process first saw under that handle: once a window seen here has been
+// destroyed, its handle is not taken for a live window again, even when a new window gets
+// its id (that window is enumerated with another handle). False for kNoWindow. Any thread.
 bool isWindow(WindowHandle window);
 
 // The title of `window`, cut to maxTitleBytes - 1 bytes; empty when the window has gone or
