@@ -1,18 +1,33 @@
 #include "watch/chat_watcher.h"
 
 #include "watch/chat_parser.h"
+#include "watch/chat_reader.h"
 #include "watch/hand_state.h"
 
 namespace watch {
 
 ChatWatcher* theChatWatcher = nullptr;
 
-ChatWatcher::ChatWatcher(common::TableSink& table)
-    : wxFrame(nullptr, wxID_ANY, "Thread Test"), m_table(table) {}
+ChatWatcher::ChatWatcher(common::TableSink& table, SendHook send)
+    : wxFrame(nullptr, wxID_ANY, "Thread Test"), m_table(table), m_send(std::move(send)) {}
 
-void ChatWatcher::StartWatching() { m_state.Reset(); }
+ChatWatcher::~ChatWatcher() { StopWatching(); }
 
-void ChatWatcher::StopWatching() {}
+void ChatWatcher::StartWatching() {
+  // The old thread (if any) ends first, so the reset cannot race a parse.
+  JoinThread();
+  m_state.Reset();
+  StartThread();
+}
+
+void ChatWatcher::StopWatching() { JoinThread(); }
+
+int ChatWatcher::Run() {
+  ChatReaderOutputs outputs;
+  if (m_send) outputs.send = m_send;
+  outputs.parse = [this](std::string_view line) { return ParseChatLine(line); };
+  return readChat(systemChatPlatform(), outputs);
+}
 
 bool ChatWatcher::ParseChatLine(std::string_view line) {
   return watch::ParseChatLine(line, m_state, m_table);

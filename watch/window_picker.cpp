@@ -4,6 +4,7 @@
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/thread.h>
+#include <wx/toplevel.h>
 
 #include "common/gui_handoff.h"
 #include "watch/watched_window.h"
@@ -24,7 +25,9 @@ wxString TitleText(const std::string& title) {
 void SetMainFrameTitle(const wxString& title) {
   if (wxTheApp == nullptr) return;
   const auto retitle = [title] {
-    if (wxWindow* frame = wxTheApp->GetTopWindow()) frame->SetTitle(title);
+    if (auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxTopLevelWindow)) {
+      frame->SetTitle(title);
+    }
   };
   if (wxThread::IsMain()) {
     retitle();

@@ -332,18 +332,37 @@ wxImage expectedPotStrip(const std::string& sizeText, const std::string& oddsTex
   return bitmap.ConvertToImage();
 }
 
-int differingPixels(const wxImage& a, const wxImage& b) {
-  if (a.GetSize() != b.GetSize()) return -1;
-  int differing = 0;
-  const unsigned char* p = a.GetData();
-  const unsigned char* q = b.GetData();
-  for (int i = 0; i < a.GetWidth() * a.GetHeight() * 3; i += 3) {
-    if (std::abs(p[i] - q[i]) + std::abs(p[i + 1] - q[i + 1]) + std::abs(p[i + 2] - q[i + 2]) >
-        24) {
-      ++differing;
+// The bounding box of the light (text) pixels of `image` between columns x0 and x1; an empty
+// rectangle when there are none.
+wxRect inkBox(const wxImage& image, int x0, int x1) {
+  wxRect box;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = x0; x < x1 && x < image.GetWidth(); ++x) {
+      if (image.GetRed(x, y) > 150 && image.GetGreen(x, y) > 150 && image.GetBlue(x, y) > 150) {
+        box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+      }
     }
   }
-  return differing;
+  return box;
+}
+
+// Text drawn on a window and on a memory bitmap differs in its anti-aliasing, so the two
+// strips are compared by where their texts' ink lies (within a pixel), text by text.
+bool sameTextPlaces(const wxImage& shown, const wxImage& expected, std::string* why) {
+  for (const auto& [x0, x1] : {std::pair{0, 190}, std::pair{190, 400}}) {
+    const wxRect a = inkBox(shown, x0, x1);
+    const wxRect b = inkBox(expected, x0, x1);
+    if (a.IsEmpty() != b.IsEmpty() || std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1 ||
+        std::abs(a.GetRight() - b.GetRight()) > 1 || std::abs(a.GetBottom() - b.GetBottom()) > 1) {
+      std::ostringstream text;
+      text << "columns " << x0 << ".." << x1 << ": ink at " << a.x << "," << a.y << " " << a.width
+           << "x" << a.height << ", expected " << b.x << "," << b.y << " " << b.width << "x"
+           << b.height;
+      *why = text.str();
+      return false;
+    }
+  }
+  return true;
 }
 
 // Lines fed to the program's own chat watcher, as its reader thread would, reach the canvas:
@@ -355,9 +374,11 @@ TEST(ChatInChild, DealerChatDrivesThePotFigures) {
   table::MyCanvas* canvas = table::TheCanvas();
   canvas->SetCard(0, 14, 3);
   canvas->SetCard(3, 10, 1);
+  std::string why;
   EXPECT_TRUE(guitest::PumpUntil([&] {
-    return differingPixels(capturePotStrip(), expectedPotStrip("", "")) == 0;
-  })) << "no figures while the pot is 0";
+    return sameTextPlaces(capturePotStrip(), expectedPotStrip("", ""), &why);
+  })) << "no figures while the pot is 0: "
+      << why;
 
   std::atomic<bool> fed{false};
   std::thread reader([&] {
@@ -375,12 +396,8 @@ TEST(ChatInChild, DealerChatDrivesThePotFigures) {
   EXPECT_EQ(watch::theChatWatcher->PotOddsText(), "2.50:1");
 
   const wxImage expected = expectedPotStrip("Pot size: 3.00", "Pot odds: 2.50:1");
-  int differing = -1;
-  EXPECT_TRUE(guitest::PumpUntil([&] {
-    differing = differingPixels(capturePotStrip(), expected);
-    return differing == 0;
-  })) << differing
-      << " pixels differ";
+  EXPECT_TRUE(guitest::PumpUntil([&] { return sameTextPlaces(capturePotStrip(), expected, &why); }))
+      << why;
 }
 
 // ---- The parent's side ----

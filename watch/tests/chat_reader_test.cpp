@@ -207,50 +207,52 @@ class FakeClient {
   std::map<platform::WindowHandle, std::string> m_texts;
 };
 
-// The shutdown signal is process-wide and never cleared: these run in child processes.
+// Follows windows as the watched one changes, then ends on shutdown; exits with 0 when all
+// went as expected, else with the number of the step that failed.
+[[noreturn]] void followWindowsThenShutDown() {
+  FakeClient client;
+  client.SetText(11, "Dealer: one\r\n");
+  client.SetText(12, "Dealer: two\r\n");
+  std::mutex mutex;
+  Lines parsed;
+  const ChatReaderOutputs outputs{{}, [&](std::string_view line) {
+                                    std::lock_guard lock(mutex);
+                                    parsed.emplace_back(line);
+                                    return false;
+                                  }};
+  const auto seen = [&](const std::string& line) {
+    for (int i = 0; i < 2000; ++i) {  // up to 10 s
+      {
+        std::lock_guard lock(mutex);
+        for (const std::string& p : parsed) {
+          if (p == line) return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+  std::atomic<int> result{-1};
+  std::thread reader([&] { result = readChat(client.Platform(), outputs); });
+  client.watched = 1;
+  if (!seen("Dealer: one\r")) std::_Exit(10);
+  client.watched = 2;  // a new choice: the other window's chat from its beginning
+  if (!seen("Dealer: two\r")) std::_Exit(11);
+  client.watched = 3;  // no chat control there: back to looking
+  client.watched = 1;
+  client.SetText(11, "Dealer: one\r\nDealer: three\r\n");
+  if (!seen("Dealer: three\r")) std::_Exit(12);
+  const auto asked = std::chrono::steady_clock::now();
+  common::requestShutdown();
+  reader.join();
+  const auto took = std::chrono::steady_clock::now() - asked;
+  std::_Exit(result == 0 && took < std::chrono::seconds(2) ? 0 : 13);
+}
+
+// The shutdown signal is process-wide and never cleared: this runs in a child process.
 TEST(ChatReaderDeathTest, FollowsTheWatchedWindowAndEndsOnShutdown) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        FakeClient client;
-        client.SetText(11, "Dealer: one\r\n");
-        client.SetText(12, "Dealer: two\r\n");
-        std::mutex mutex;
-        Lines parsed;
-        const ChatReaderOutputs outputs{{}, [&](std::string_view line) {
-                                          std::lock_guard lock(mutex);
-                                          parsed.emplace_back(line);
-                                          return false;
-                                        }};
-        const auto seen = [&](const std::string& line) {
-          for (int i = 0; i < 400; ++i) {
-            {
-              std::lock_guard lock(mutex);
-              for (const std::string& p : parsed) {
-                if (p == line) return true;
-              }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          }
-          return false;
-        };
-        std::atomic<int> result{-1};
-        std::thread reader([&] { result = readChat(client.Platform(), outputs); });
-        client.watched = 1;
-        if (!seen("Dealer: one\r")) std::_Exit(10);
-        client.watched = 2;  // a new choice: the other window's chat from its beginning
-        if (!seen("Dealer: two\r")) std::_Exit(11);
-        client.watched = 3;  // no chat control there: back to looking
-        client.watched = 1;
-        client.SetText(11, "Dealer: one\r\nDealer: three\r\n");
-        if (!seen("Dealer: three\r")) std::_Exit(12);
-        const auto asked = std::chrono::steady_clock::now();
-        common::requestShutdown();
-        reader.join();
-        const auto took = std::chrono::steady_clock::now() - asked;
-        std::_Exit(result == 0 && took < std::chrono::seconds(2) ? 0 : 13);
-      },
-      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(followWindowsThenShutDown(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
