@@ -5,6 +5,7 @@
 #include "app/main_frame.h"
 #include "common/settings.h"
 #include "table/canvas.h"
+#include "watch/window_picker.h"
 
 namespace app {
 
@@ -20,7 +21,7 @@ MainFrame* StartUp(wxApp& application) {
   common::GetSettings().WriteInt("AlwaysOnTop", alwaysOnTop);
 
   if (table::MyCanvas* canvas = table::TheCanvas()) canvas->ClearCards();
-  // The window picker's automatic choice (AutoPick) comes with the picker.
+  watch::GetWindowPicker()->AutoPick();
   return frame;
 }
 

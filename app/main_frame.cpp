@@ -24,6 +24,7 @@
 #include "resources/resources.h"
 #include "table/canvas.h"
 #include "watch/chat_watcher.h"
+#include "watch/window_picker.h"
 
 namespace app {
 namespace {
@@ -126,9 +127,14 @@ wxEND_EVENT_TABLE()
   // about 34 pixels would overlap them.
   auto* pickWindow =
       new wxButton(canvas, wxID_ANY, "Pick Window", wxDefaultPosition, wxSize(-1, 25));
-  // Shows the window picker once it exists.
   Bind(
-      wxEVT_BUTTON, [](wxCommandEvent&) {}, pickWindow->GetId());
+      wxEVT_BUTTON,
+      [](wxCommandEvent&) {
+        watch::WindowPicker* picker = watch::GetWindowPicker();
+        picker->Show(true);
+        picker->Raise();
+      },
+      pickWindow->GetId());
   auto* dealRandom =
       new wxButton(canvas, wxID_ANY, "Deal Random", wxDefaultPosition, wxSize(-1, 25));
   Bind(
