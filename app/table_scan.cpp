@@ -1,0 +1,50 @@
+#include "app/table_scan.h"
+
+#include <wx/msgdlg.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/main_frame.h"
+#include "common/gui_handoff.h"
+#include "resources/resources.h"
+#include "table/canvas.h"
+#include "table/canvas_sink.h"
+#include "watch/table_scanner.h"
+
+namespace app {
+namespace {
+
+std::optional<watch::Image4> loadTemplate(const std::string& name) {
+  const auto bytes = resources::findResource(name);
+  if (!bytes) return std::nullopt;
+  return watch::decodeBmp4(*bytes);
+}
+
+[[noreturn]] void reportMissingTemplate(const std::string& name) {
+  common::runOnGuiThread([&name] {
+    wxMessageBox(wxString::Format("Can't load %s", wxString::FromUTF8(name)), "Error Window Name",
+                 wxOK | wxCANCEL);
+  });
+  _exit(1);
+}
+
+}  // namespace
+
+void ScanTable() {
+  static watch::TableScanner scanner(loadTemplate, reportMissingTemplate);
+  table::MyCanvas* canvas = table::TheCanvas();
+  MainFrame* frame = GetMainFrame();
+  if (canvas == nullptr || frame == nullptr) return;
+  static table::CanvasTableSink cards(*canvas);
+  watch::ScanHooks hooks;
+  hooks.chosenSeat = [frame] { return frame->GetChosenSeat(); };
+  hooks.place = [](int rank, int suit, int slot) { cards.PostPlacement(slot, rank, suit); };
+  hooks.debugCopyPath = watch::DebugCopyPath();
+  scanner.ScanTable(hooks);
+}
+
+}  // namespace app
