@@ -6,6 +6,7 @@
 #   make test    deps + build + every CTest label (unit, slow, gui under Xvfb) in build/
 #   make bench   deps + Release build in build-bench/ and a run of every benchmark program
 #   make run     deps + build, then start the program (build/app/foldwatch)
+#   make install deps + build, then the program, its menu entry and icon under PREFIX
 #   make format-check   clang-format in check mode over our sources
 #   make clean   remove every build tree (build*/)
 #
@@ -14,6 +15,7 @@
 #   CMAKE_FLAGS=...          more -D options for CMake
 #   CTEST_JOBS=2             test programs run in parallel
 #   BENCH_FLAGS=...          more benchmark options, e.g. --benchmark_filter=Seven
+#   PREFIX=/usr/local        where make install puts the program (DESTDIR= for staging)
 
 BUILD_DIR        ?= build
 BUILD_TYPE       ?= RelWithDebInfo
@@ -22,6 +24,7 @@ FOLDWATCH_WERROR ?=
 CMAKE_FLAGS      ?=
 CTEST_JOBS       ?= 2
 BENCH_FLAGS      ?=
+PREFIX           ?= /usr/local
 
 CMAKE ?= cmake
 CTEST ?= ctest
@@ -29,7 +32,7 @@ CTEST ?= ctest
 # Given only when set, so that a tree keeps the choice it was last configured with.
 WERROR_FLAG = $(if $(FOLDWATCH_WERROR),-DFOLDWATCH_WERROR=$(FOLDWATCH_WERROR))
 
-.PHONY: all deps configure build test bench run format-check clean
+.PHONY: all deps configure build test bench run install format-check clean
 
 all: build
 
@@ -70,6 +73,15 @@ bench: deps
 # is not an error of make.
 run: build
 	$(BUILD_DIR)/app/foldwatch || [ $$? -eq 1 ]
+
+# The program, a menu entry that desktop menus find, and the icon in the hicolor theme.
+install: build
+	install -Dm755 $(BUILD_DIR)/app/foldwatch "$(DESTDIR)$(PREFIX)/bin/foldwatch"
+	sed 's|@BINDIR@|$(PREFIX)/bin|' app/foldwatch.desktop.in > $(BUILD_DIR)/foldwatch.desktop
+	install -Dm644 $(BUILD_DIR)/foldwatch.desktop \
+	  "$(DESTDIR)$(PREFIX)/share/applications/foldwatch.desktop"
+	install -Dm644 $(BUILD_DIR)/resources/generated/IDR_FOLDWATCH.png \
+	  "$(DESTDIR)$(PREFIX)/share/icons/hicolor/32x32/apps/foldwatch.png"
 
 format-check: deps
 	@files=$$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'); \
