@@ -56,15 +56,15 @@ function(foldwatch_add_gtest target)
   set_tests_properties(${target}_slow PROPERTIES LABELS slow)
 endfunction()
 
-# wxWidgets from the system, as two link targets of ours: foldwatch_wx_base (wxBase only:
-# threads, events, the configuration file) and foldwatch_wx_core (the GUI). Native builds
-# only; the portable libraries never link either.
+# wxWidgets from the system, as link targets of ours: foldwatch_wx_base (wxBase only:
+# threads, events, the configuration file), foldwatch_wx_core (the GUI) and foldwatch_wx_net
+# (sockets). Native builds only; the portable libraries never link any.
 macro(foldwatch_find_wx)
-  foreach(part base core)
+  foreach(part base core net)
     if(part STREQUAL "base")
       find_package(wxWidgets 3.2 REQUIRED COMPONENTS base)
     else()
-      find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base)
+      find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${part} base)
     endif()
     add_library(foldwatch_wx_${part} INTERFACE)
     # SYSTEM: the toolkit's headers are not ours to keep free of warnings.

@@ -42,6 +42,12 @@ bool waitUntilReadyOrShutdown(const std::function<bool()>& ready) {
   return ready();
 }
 
+bool waitForShutdownOr(std::chrono::milliseconds timeout, const std::function<bool()>& stop) {
+  std::unique_lock lock(signalMutex());
+  return signalCondition().wait_for(lock, timeout,
+                                    [&] { return stop() || shutdownRequested.load(); });
+}
+
 void wakeWaiters() {
   // Taking the lock orders this wake after a waiter's check of its condition, so a change
   // made just before the call cannot slip between that check and the waiter's sleep.

@@ -23,7 +23,13 @@ bool waitForShutdown(std::chrono::milliseconds timeout);
 // around wakeWaiters(). Whoever makes it true calls wakeWaiters() afterwards. Any thread.
 bool waitUntilReadyOrShutdown(const std::function<bool()>& ready);
 
-// Wakes the waits of waitUntilReadyOrShutdown so they re-check their condition. Any thread.
+// A worker's sleep that a condition of its owner can end early: returns true as soon as
+// shutdown is requested or `stop()` holds, false after `timeout`. `stop` follows the rules of
+// waitUntilReadyOrShutdown's `ready` (whoever makes it true calls wakeWaiters()). Any thread.
+bool waitForShutdownOr(std::chrono::milliseconds timeout, const std::function<bool()>& stop);
+
+// Wakes the waits of waitUntilReadyOrShutdown and waitForShutdownOr so they re-check their
+// condition. Any thread.
 void wakeWaiters();
 
 }  // namespace common
