@@ -18,12 +18,16 @@
 #include <optional>
 
 #include "app/results_list.h"
+#include "app/table_scan.h"
 #include "common/gui_handoff.h"
 #include "common/settings.h"
 #include "common/shutdown.h"
+#include "net/net_link.h"
+#include "platform/windows.h"
 #include "resources/resources.h"
 #include "table/canvas.h"
 #include "watch/chat_watcher.h"
+#include "watch/watched_window.h"
 #include "watch/window_picker.h"
 
 namespace app {
@@ -160,25 +164,34 @@ wxEND_EVENT_TABLE()
   row->Fit(canvas);
   row->SetSizeHints(canvas);
 
-  // The server link (step 14) is created and started here once it exists.
+  net::LinkWorkerHooks worker;
+  worker.watchedWindowValid = [] {
+    const platform::WindowHandle watched = watch::watchedWindow.load();
+    return watched != platform::kNoWindow && platform::isWindow(watched);
+  };
+  worker.autoPick = [] { watch::GetWindowPicker()->AutoPick(); };
+  worker.scanTable = ScanTable;
+  m_netLink = new net::NetLink(*this, std::move(worker));
+  m_netLink->Start();
+  canvas->SetSendHook([link = m_netLink](const std::string& line) { link->Send(line); });
 
   m_canvasSink = std::make_unique<table::CanvasTableSink>(*canvas);
-  watch::theChatWatcher = new watch::ChatWatcher(*m_canvasSink);
+  watch::theChatWatcher = new watch::ChatWatcher(
+      *m_canvasSink, [link = m_netLink](std::string_view text) { link->Send(std::string(text)); });
   canvas->SetPotFigures(watch::theChatWatcher);
   watch::theChatWatcher->StartWatching();
 
-  if (settings.ReadInt("NetWindow", 0) != 0) {
-    m_netPane = new wxTextCtrl(canvas, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                               wxTE_MULTILINE | wxTE_RICH2 | wxHSCROLL | wxSUNKEN_BORDER);
-  }
+  if (settings.ReadInt("NetWindow", 0) != 0) m_netPane = net::MakeNetPane(canvas);
 }
 
 MainFrame::~MainFrame() {
   common::requestShutdown();
-  // The server link is released here once it exists.
-  // The chat reader ends at once on shutdown; it is waited for, so that nothing it uses is
-  // gone while it runs. The watcher itself is left to the process's end.
+  // Both workers end at once on shutdown. The chat reader sends through the link, so it is
+  // waited for first; then the link, whose destruction waits for its own worker. The chat
+  // watcher itself is left to the process's end.
   if (watch::theChatWatcher != nullptr) watch::theChatWatcher->StopWatching();
+  delete m_netLink;
+  m_netLink = nullptr;
   _exit(1);
 }
 
@@ -190,7 +203,22 @@ int MainFrame::GetChosenSeat() {
 }
 
 void MainFrame::AppendNetText(const wxString& text) {
-  if (m_netPane != nullptr) m_netPane->AppendText(text);
+  if (m_netPane != nullptr) net::AppendToNetPane(*m_netPane, text);
+}
+
+void MainFrame::CreateNetPane() {
+  if (m_netPane == nullptr) m_netPane = net::MakeNetPane(table::TheCanvas());
+}
+
+void MainFrame::DestroyNetPane() {
+  if (m_netPane == nullptr) return;
+  m_netPane->Destroy();
+  m_netPane = nullptr;
+}
+
+void MainFrame::Relayout() {
+  wxSizeEvent size(GetSize(), GetId());
+  OnSize(size);
 }
 
 void MainFrame::OnSize(wxSizeEvent& event) {
@@ -251,8 +279,9 @@ void MainFrame::OnHomePage(wxCommandEvent&) { OpenWebPage("/"); }
 
 void MainFrame::OnFeedback(wxCommandEvent&) { OpenWebPage("/feedback/"); }
 
-// The advice toggle comes with the server link.
-void MainFrame::OnAiAdvice(wxCommandEvent&) {}
+void MainFrame::OnAiAdvice(wxCommandEvent&) {
+  if (m_netLink != nullptr) m_netLink->OnToggleAdvice();
+}
 
 AboutDialog::AboutDialog()
     : wxDialog(nullptr, wxID_ANY, "About", wxDefaultPosition, wxDefaultSize,

@@ -8,7 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "net/net_pane.h"
 #include "table/canvas_sink.h"
+
+namespace net {
+class NetLink;
+}
 
 class wxComboBox;
 class wxTextCtrl;
@@ -39,7 +44,7 @@ long AlwaysOnTopStyle(long setting);
 
 // The program's only visible window at start. Its destruction ends the process with exit
 // status 1 at once. GUI thread, unless said otherwise.
-class MainFrame : public wxFrame {
+class MainFrame : public wxFrame, public net::NetPaneHost {
  public:
   MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size);
   // Requests shutdown and ends the process with status 1; never returns.
@@ -48,10 +53,18 @@ class MainFrame : public wxFrame {
   // The seat choice's selected index plus 1 (1..10), 0 when nothing is selected. Any thread:
   // the selection is read on the GUI thread.
   int GetChosenSeat();
-  // Appends `text` to the net text pane when the pane exists.
-  void AppendNetText(const wxString& text);
+  // Appends `text` to the net text pane when the pane exists (the pane keeps the last
+  // net::kNetPaneMaxChars characters).
+  void AppendNetText(const wxString& text) override;
   // The net text pane, nullptr while the advice feature is off.
   wxTextCtrl* NetPane() const { return m_netPane; }
+  // The pane's coming and going, for the stats link's advice command.
+  bool HasNetPane() const override { return m_netPane != nullptr; }
+  void CreateNetPane() override;
+  void DestroyNetPane() override;
+  void Relayout() override;
+  // The stats server link; nullptr before construction step 14.
+  net::NetLink* GetNetLink() const { return m_netLink; }
 
   // The layout rule: the table view fills the client area, the results list fills it below
   // the top 100 pixels, less the net text pane's 100 pixels at the bottom when it exists.
@@ -68,6 +81,7 @@ class MainFrame : public wxFrame {
   void OnFeedback(wxCommandEvent& event);
   void OnAiAdvice(wxCommandEvent& event);
 
+  net::NetLink* m_netLink = nullptr;
   // Carries the chat parser's placements and repaints to the canvas.
   std::unique_ptr<table::CanvasTableSink> m_canvasSink;
   wxTextCtrl* m_netPane = nullptr;

@@ -75,19 +75,33 @@ void WindowPicker::AddCandidate(const std::string& title, platform::WindowHandle
   m_titles[title] = handle;
 }
 
+void WindowPicker::Refill() {
+  std::lock_guard lock(m_mutex);
+  m_choosing = true;
+  m_titles.clear();
+  if (m_grid->GetNumberRows() > 0) m_grid->DeleteRows(0, m_grid->GetNumberRows());
+  Enumerate();
+}
+
+void WindowPicker::HideAndRefill() {
+  Hide();
+  if (m_open) {
+    m_open = false;
+    Refill();
+  }
+}
+
 void WindowPicker::OnPickerShow(wxShowEvent& event) {
-  {
-    std::lock_guard lock(m_mutex);
-    m_choosing = true;
-    m_titles.clear();
-    if (m_grid->GetNumberRows() > 0) m_grid->DeleteRows(0, m_grid->GetNumberRows());
-    Enumerate();
+  // A notification that brings no change of the actual state (a late one) does nothing.
+  if (IsShown() != m_open) {
+    m_open = IsShown();
+    Refill();
   }
   event.Skip();
 }
 
 void WindowPicker::OnPickerClose(wxCloseEvent&) {
-  Hide();
+  HideAndRefill();
   m_choosing = false;
 }
 
@@ -98,7 +112,7 @@ void WindowPicker::OnCellClick(wxGridEvent& event) {
     // A title no longer in the map is entered with no window.
     watchedWindow = m_titles[title];
   }
-  Hide();
+  HideAndRefill();
   const std::string current = platform::windowTitle(watchedWindow.load(), 2048);
   SetMainFrameTitle("Foldwatch -- " + TitleText(current));
   event.Skip();

@@ -35,10 +35,17 @@ class WindowPicker : public wxFrame {
   void AddCandidate(const std::string& title, platform::WindowHandle handle);
 
   bool IsChoosing() const { return m_choosing.load(); }
+  // True from the picker's showing (its list filled) until it is hidden. GUI thread.
+  bool IsOpen() const { return m_open; }
   wxGrid* Grid() const { return m_grid; }
 
  private:
   void Enumerate();
+  // What every show or hide of the picker does: choosing from now on, the map and the list
+  // filled afresh.
+  void Refill();
+  // Hides the picker and refills as its hiding does.
+  void HideAndRefill();
   void OnPickerShow(wxShowEvent& event);
   void OnPickerClose(wxCloseEvent& event);
   void OnCellClick(wxGridEvent& event);
@@ -48,6 +55,9 @@ class WindowPicker : public wxFrame {
   std::mutex m_mutex;
   std::unordered_map<std::string, platform::WindowHandle> m_titles;
   std::atomic<bool> m_choosing{false};
+  // Whether the picker was last seen shown. GTK delivers show notifications late (even after
+  // a later close) or not at all, so the picker acts on changes of its actual state.
+  bool m_open = false;
   wxPanel* m_panel = nullptr;
   wxGrid* m_grid = nullptr;
 };

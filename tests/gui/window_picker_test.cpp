@@ -36,11 +36,20 @@ class TitledWindow {
     XSync(display, False);
   }
   ~TitledWindow() { Close(); }
+  // Destroys the window and waits until the system no longer lists it (a window manager
+  // drops it from its client list a moment later).
   void Close() {
     if (m_window == 0) return;
+    const platform::WindowHandle closed = m_window;
     XDestroyWindow(m_display, m_window);
     XSync(m_display, False);
     m_window = 0;
+    EXPECT_TRUE(guitest::PumpUntil([closed] {
+      for (const auto& listed : platform::enumerateTopLevelWindows()) {
+        if (listed.handle == closed) return false;
+      }
+      return true;
+    }));
   }
   platform::WindowHandle handle() const { return m_window; }
 
@@ -93,7 +102,7 @@ class WindowPickerTest : public testing::Test {
   void showPicker() {
     m_picker->Show(true);
     m_picker->Raise();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return m_picker->IsShown() && m_picker->IsChoosing(); }));
+    ASSERT_TRUE(guitest::PumpUntil([&] { return m_picker->IsOpen() && m_picker->IsChoosing(); }));
   }
   void clickRow(int row) {
     wxGridEvent click(m_picker->Grid()->GetId(), wxEVT_GRID_CELL_LEFT_CLICK, m_picker->Grid(), row,
