@@ -400,6 +400,30 @@ TEST(ChatInChild, DealerChatDrivesThePotFigures) {
       << why;
 }
 
+// Quitting while both workers run (the link's tick with the advice link on and its server
+// down, the chat reader following a window) ends the process with status 1 at once. The
+// child notes when it quits (the monotonic clock is shared between processes); the parent
+// measures until the child has ended.
+TEST(QuitInChild, QuitWhileTheWorkersRun) {
+  if (scenario() != "quit") GTEST_SKIP() << "runs in a child process only";
+  ASSERT_NE(frame(), nullptr);
+  // Let both workers get going: the link's first tick comes after a second.
+  guitest::PumpUntil([] { return false; }, std::chrono::milliseconds(1500));
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  std::ofstream(std::getenv("FOLDWATCH_QUIT_STAMP"))
+      << std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+  wxCommandEvent quit(wxEVT_MENU, ID_QUIT);
+  frame()->GetEventHandler()->ProcessEvent(quit);
+  // The closed frame is destroyed when the event loop is next idle.
+  guitest::PumpUntil(
+      [] {
+        wxTheApp->ProcessIdle();
+        return false;
+      },
+      std::chrono::seconds(5));
+  std::_Exit(7);  // not reached when the frame's end ends the process
+}
+
 // ---- The parent's side ----
 
 struct ChildRun {
@@ -432,6 +456,7 @@ ChildRun runInChild(const Scenario& scenario, const std::filesystem::path& home)
   }
   env.push_back("XDG_CONFIG_HOME=" + home.string());
   env.push_back(std::string(kScenarioVariable) + "=" + scenario.name);
+  env.push_back("FOLDWATCH_QUIT_STAMP=" + (home / "quit-stamp").string());
   if (scenario.soundToDisk) {
     env.push_back("SDL_AUDIODRIVER=disk");
     env.push_back("SDL_DISKAUDIOFILE=" + (home / "alert.raw").string());
@@ -484,6 +509,7 @@ TEST(MainFrame, ScenariosPassInChildrenThatEndWithTheirStatus) {
       {"abrupt end", "AlwaysOnTop=0\n", "AbruptEndInChild.*", 0, 3, false, "AlwaysOnTop=1"},
       {"nuts alert", nullptr, "NutsAlertInChild.*", 1, 1, true, nullptr},
       {"chat", nullptr, "ChatInChild.*", 1, 1, false, nullptr},
+      {"quit", "NetWindow=1\nStatsHost=127.0.0.1\n", "QuitInChild.*", 0, 1, false, nullptr},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
@@ -496,7 +522,16 @@ TEST(MainFrame, ScenariosPassInChildrenThatEndWithTheirStatus) {
       std::ofstream(store) << s.storedFile;
     }
     const ChildRun run = runInChild(s, home);
+    const auto ended = std::chrono::steady_clock::now().time_since_epoch();
     EXPECT_EQ(run.exitStatus, s.expectedExitStatus);
+    if (std::ifstream stamp(home / "quit-stamp"); stamp) {
+      long long quitAt = 0;
+      stamp >> quitAt;
+      const long long tookMs =
+          (std::chrono::duration_cast<std::chrono::microseconds>(ended).count() - quitAt) / 1000;
+      std::printf("quit to process end: %lld ms\n", tookMs);
+      EXPECT_LT(tookMs, 2000) << "the program took too long to end";
+    }
     if (s.expectedTests > 0) {
       EXPECT_NE(run.report.find("\"tests\": " + std::to_string(s.expectedTests)), std::string::npos)
           << run.report;
