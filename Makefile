@@ -7,6 +7,8 @@
 #   make bench   deps + Release build in build-bench/ and a run of every benchmark program
 #   make run     deps + build, then start the program (build/app/foldwatch)
 #   make install deps + build, then the program, its menu entry and icon under PREFIX
+#   make demo    deps + build, then the simulated table, the stats server and Foldwatch
+#                watching them (on a virtual display with screenshots when there is none)
 #   make format-check   clang-format in check mode over our sources
 #   make clean   remove every build tree (build*/)
 #
@@ -32,7 +34,7 @@ CTEST ?= ctest
 # Given only when set, so that a tree keeps the choice it was last configured with.
 WERROR_FLAG = $(if $(FOLDWATCH_WERROR),-DFOLDWATCH_WERROR=$(FOLDWATCH_WERROR))
 
-.PHONY: all deps configure build test bench run install format-check clean
+.PHONY: all deps configure build test bench run demo install format-check clean
 
 all: build
 
@@ -70,9 +72,18 @@ bench: deps
 	done
 
 # Opens Foldwatch; its exit status is always 1 (the program ends abruptly by design), which
-# is not an error of make.
+# is not an error of make. Without a display there is nothing to open: make demo shows it.
 run: build
+	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
+	  echo "make run: no display here. 'make demo' runs Foldwatch on a virtual display and" >&2; \
+	  echo "saves screenshots of it in $(BUILD_DIR)/demo/ (see docs/demo.png)." >&2; \
+	  exit 1; \
+	fi
 	$(BUILD_DIR)/app/foldwatch || [ $$? -eq 1 ]
+
+# The whole pipeline on the simulated table; DEMO_SECONDS=N to run longer (default 60).
+demo: build
+	./scripts/demo $(BUILD_DIR)
 
 # The program, a menu entry that desktop menus find, and the icon in the hicolor theme.
 install: build

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "app/results_list.h"
@@ -231,9 +232,11 @@ void MainFrame::OnSize(wxSizeEvent& event) {
   canvas->SetSize(0, 0, w, h, wxSIZE_AUTO);
   if (m_netPane != nullptr) {
     m_netPane->SetSize(0, h - 100, w, 100, wxSIZE_AUTO);
-    list->SetSize(0, 100, w, h - 200, wxSIZE_AUTO);
+    // A frame shorter than the two 100-pixel bands (while it is first laid out) leaves the
+    // list no height rather than a negative one, which GTK refuses.
+    list->SetSize(0, 100, w, std::max(h - 200, 0), wxSIZE_AUTO);
   } else {
-    list->SetSize(0, 100, w, h - 100, wxSIZE_AUTO);
+    list->SetSize(0, 100, w, std::max(h - 100, 0), wxSIZE_AUTO);
   }
   // Showing a hidden frame sends a size event of its own; it must not show again.
   if (!IsShown() && !m_showingFromOnSize) {
