@@ -1,30 +1,14 @@
 #include "common/settings.h"
 
-#include <sys/stat.h>
-
 #include <wx/fileconf.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include "common/user_folders.h"
 
 namespace common {
 
-namespace {
-
-// Creates every missing directory of `dir`, each with mode 0700 whatever the umask.
-void makeDirectories(const std::string& dir) {
-  for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-    const std::string prefix = dir.substr(0, slash);
-    if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) == 0) ::chmod(prefix.c_str(), 0700);
-    if (slash == std::string::npos) break;
-  }
-}
-
-}  // namespace
-
 Settings::Settings(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) makeDirectories(path.substr(0, slash));
+  if (slash != std::string::npos && slash > 0) makePrivateFolders(path.substr(0, slash));
   // An explicit local file: without one wx would derive the name from the application
   // name, and the default store keeps values only in memory until it is destroyed.
   m_config = std::make_unique<wxFileConfig>(wxString(), wxString(), wxString::FromUTF8(path),
@@ -60,14 +44,7 @@ bool Settings::WriteString(const std::string& key, const std::string& value) {
 }
 
 std::string Settings::DefaultPath() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : "") + "/.config";
-  }
-  return base + "/Chipsentinel/Foldwatch.conf";
+  return xdgBaseDirectory("XDG_CONFIG_HOME", "/.config") + "/Chipsentinel/Foldwatch.conf";
 }
 
 Settings& GetSettings() {

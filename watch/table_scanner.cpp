@@ -1,7 +1,5 @@
 #include "watch/table_scanner.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,20 +7,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/user_folders.h"
 #include "platform/windows.h"
 #include "watch/watched_window.h"
 
 namespace watch {
 namespace {
-
-// Creates every missing folder of `dir` with mode 0700.
-void makePrivateFolders(const std::string& dir) {
-  for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-    const std::string prefix = dir.substr(0, slash);
-    if (!prefix.empty()) ::mkdir(prefix.c_str(), 0700);
-    if (slash == std::string::npos) break;
-  }
-}
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
@@ -51,20 +41,14 @@ void CaptureRegion(Image4& image, const Region& region) {
 }
 
 std::string DebugCopyPath() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home != nullptr ? home : "") + "/.cache";
-  }
-  return base + "/Chipsentinel/Foldwatch/cards.bmp";
+  return common::xdgBaseDirectory("XDG_CACHE_HOME", "/.cache") +
+         "/Chipsentinel/Foldwatch/cards.bmp";
 }
 
 bool WriteDebugCopy(const Image4& image, const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return false;
-  makePrivateFolders(path.substr(0, slash));
+  common::makePrivateFolders(path.substr(0, slash));
   // A fresh name of our own in the private folder: O_EXCL never follows a planted link.
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
