@@ -42,18 +42,6 @@ void failOnAssert(const wxString& file, int line, const wxString& function,
 
 namespace guitest {
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  while (true) {
-    wxTheApp->ProcessPendingEvents();
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    // Returns as soon as an event arrives (a worker's hand-off wakes the loop), or after 10 ms.
-    loop->DispatchTimeout(10);
-  }
-}
-
 std::vector<std::string> TakeLoggedProblems() {
   std::lock_guard lock(logMutex);
   return std::exchange(loggedProblems, {});
