@@ -165,6 +165,9 @@ wxEND_EVENT_TABLE()
   row->Fit(canvas);
   row->SetSizeHints(canvas);
 
+  // The placements of the chat parser and of the link worker's scan go through one sink.
+  m_canvasSink = std::make_unique<table::CanvasTableSink>(*canvas);
+
   net::LinkWorkerHooks worker;
   worker.watchedWindowValid = [] {
     const platform::WindowHandle watched = watch::watchedWindow.load();
@@ -176,7 +179,6 @@ wxEND_EVENT_TABLE()
   m_netLink->Start();
   canvas->SetSendHook([link = m_netLink](const std::string& line) { link->Send(line); });
 
-  m_canvasSink = std::make_unique<table::CanvasTableSink>(*canvas);
   watch::theChatWatcher = new watch::ChatWatcher(
       *m_canvasSink, [link = m_netLink](std::string_view text) { link->Send(std::string(text)); });
   canvas->SetPotFigures(watch::theChatWatcher);

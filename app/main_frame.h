@@ -63,6 +63,8 @@ class MainFrame : public wxFrame, public net::NetPaneHost {
   void CreateNetPane() override;
   void DestroyNetPane() override;
   void Relayout() override;
+  // Where placements from other threads go to the canvas (any thread).
+  table::CanvasTableSink& CanvasSink() const { return *m_canvasSink; }
   // The stats server link; nullptr before construction step 14.
   net::NetLink* GetNetLink() const { return m_netLink; }
 

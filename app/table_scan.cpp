@@ -11,7 +11,6 @@
 #include "app/main_frame.h"
 #include "common/gui_handoff.h"
 #include "resources/resources.h"
-#include "table/canvas.h"
 #include "table/canvas_sink.h"
 #include "watch/table_scanner.h"
 
@@ -36,14 +35,14 @@ std::optional<watch::Image4> loadTemplate(const std::string& name) {
 
 void ScanTable() {
   static watch::TableScanner scanner(loadTemplate, reportMissingTemplate);
-  table::MyCanvas* canvas = table::TheCanvas();
   MainFrame* frame = GetMainFrame();
-  if (canvas == nullptr || frame == nullptr) return;
-  static table::CanvasTableSink cards(*canvas);
-  watch::ScanHooks hooks;
-  hooks.chosenSeat = [frame] { return frame->GetChosenSeat(); };
-  hooks.place = [](int rank, int suit, int slot) { cards.PostPlacement(slot, rank, suit); };
-  hooks.debugCopyPath = watch::DebugCopyPath();
+  if (frame == nullptr) return;
+  // The main frame lives until the process ends, so the hooks are made once.
+  static const watch::ScanHooks hooks{[frame] { return frame->GetChosenSeat(); },
+                                      [frame](int rank, int suit, int slot) {
+                                        frame->CanvasSink().PostPlacement(slot, rank, suit);
+                                      },
+                                      watch::DebugCopyPath()};
   scanner.ScanTable(hooks);
 }
 
