@@ -6,11 +6,7 @@
 // half a second of waiting for the next tick plus the scan and the run.
 // Needs an X display and the build's table-sim (make bench provides both).
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/combobox.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -29,9 +25,9 @@
 #include <vector>
 
 #include "app/calculation_thread.h"
-#include "app/main_app.h"
 #include "app/main_frame.h"
 #include "app/results_list.h"
+#include "bench/frame_bench.h"
 #include "table/canvas.h"
 
 extern char** environ;
@@ -40,15 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-void pumpUntil(const std::function<bool()>& done) {
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  while (true) {
-    wxTheApp->ProcessPendingEvents();
-    if (done()) return;
-    loop->DispatchTimeout(1);
-  }
-}
 
 struct BoardCard {
   int index = -1;  // 0..4
@@ -84,14 +71,14 @@ void BM_BoardCardToLastRow(benchmark::State& state) {
     const int seen = lastBoardCard(gReport).first;
     BoardCard card;
     Clock::time_point shown;
-    pumpUntil([&] {
+    framebench::pumpUntil([&] {
       const auto [count, last] = lastBoardCard(gReport);
       if (count <= seen) return false;
       card = last;
       shown = Clock::now();
       return true;
     });
-    pumpUntil([&] {
+    framebench::pumpUntil([&] {
       return canvas->State().Card(2 + card.index) == table::CanvasCard{card.rank, card.suit} &&
              app::CalculationsInProgress() == 0;
     });
@@ -101,15 +88,9 @@ void BM_BoardCardToLastRow(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardCardToLastRow)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   char pattern[] = "/tmp/foldwatch-board-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 2;
   const fs::path work = pattern;
@@ -132,28 +113,20 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "board_to_rows_bench: the toolkit could not start (no display?)\n");
+  const auto stopTable = [&] {
     kill(table, SIGTERM);
-    return 2;
-  }
-  wxLog::EnableLogging(false);
-  {
-    wxEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    app::MainFrame* frame = app::StartUp(*wxTheApp);
-    // Seat 1 (a measurement, not a user: the seat box is set directly).
-    if (auto* seat = wxDynamicCast(frame->FindWindow(app::ID_SEAT_CHOICE), wxComboBox)) {
-      seat->SetSelection(0);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
-  kill(table, SIGTERM);
-  waitpid(table, nullptr, 0);
-  fs::remove_all(work);
-  // Destroying the main frame ends the process with status 1 by design.
-  std::fflush(stdout);
-  _exit(0);
+    waitpid(table, nullptr, 0);
+    fs::remove_all(work);
+  };
+  // Seat 1 (a measurement, not a user: the seat box is set directly).
+  const int status = framebench::runWithFrame(
+      argc, argv,
+      [](app::MainFrame& frame) {
+        if (auto* seat = wxDynamicCast(frame.FindWindow(app::ID_SEAT_CHOICE), wxComboBox)) {
+          seat->SetSelection(0);
+        }
+      },
+      stopTable);
+  stopTable();  // reached only when the toolkit could not start
+  return status;
 }

@@ -3,41 +3,18 @@
 // provides a virtual one). Each iteration empties the table, waits until every run has ended,
 // places the cards, and stops the clock when the run's rows are in the list and painted.
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/init.h>
-#include <wx/log.h>
-
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <functional>
 #include <vector>
 
 #include "app/calculation_thread.h"
-#include "app/main_app.h"
 #include "app/results_list.h"
+#include "bench/frame_bench.h"
 #include "table/canvas.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class BenchApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
-
-// Dispatches events until `done()` holds; each wait returns as soon as an event arrives.
-void pumpUntil(const std::function<bool()>& done) {
-  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-  while (true) {
-    wxTheApp->ProcessPendingEvents();
-    if (done()) return;
-    loop->DispatchTimeout(1);
-  }
-}
 
 bool runsEnded() { return app::CalculationsInProgress() == 0; }
 
@@ -55,12 +32,12 @@ void timeHoleCardCompletion(benchmark::State& state, const std::vector<Placement
     canvas->ClearCards();
     for (const Placement& card : board) canvas->SetCard(card.slot, card.rank, card.suit);
     canvas->SetCard(0, 14, 0);  // Ah
-    pumpUntil(runsEnded);
+    framebench::pumpUntil(runsEnded);
     list->Update();
 
     const Clock::time_point placed = Clock::now();
     canvas->SetCard(1, 13, 0);  // Kh: the hole cards are complete and a run starts
-    pumpUntil([&] { return runsEnded() && list->RowCount() > 0; });
+    framebench::pumpUntil([&] { return runsEnded() && list->RowCount() > 0; });
     list->Update();  // paints the rows now rather than at the next idle time
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - placed).count());
   }
@@ -82,24 +59,4 @@ BENCHMARK(BM_HoleCardsToLastRowOnTheRiver)->UseManualTime()->Unit(benchmark::kMi
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  wxApp::SetInstance(new BenchApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    std::fprintf(stderr, "placement_latency_bench: the toolkit could not start (no display?)\n");
-    return 2;
-  }
-  wxLog::EnableLogging(false);
-  int status = 0;
-  {
-    wxEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    if (app::StartUp(*wxTheApp) == nullptr) return 2;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
-  // Destroying the main frame ends the process with status 1 by design; a finished
-  // measurement ends here instead.
-  std::fflush(stdout);
-  _exit(status);
-}
+int main(int argc, char** argv) { return framebench::runWithFrame(argc, argv); }
