@@ -1,15 +1,15 @@
 # Front door of the build: `make run` and `make test` are all a newcomer needs.
 # Everything is built by CMake + Ninja; this file only names the usual steps.
 #
+#   make run     the packages to build and run, then the program alone (tests off), started
 #   make deps    install the Debian packages the build and the tests need (scripts/install-deps)
-#   make build   configure build/ (RelWithDebInfo) and build everything
+#   make build   configure build/ (RelWithDebInfo) and build everything, tests included
 #   make test    deps + build + every CTest label (unit, slow, gui under Xvfb) in build/
 #   make bench   deps + Release build in build-bench/ and a run of every benchmark program
-#   make run     deps + build, then start the program (build/app/foldwatch)
-#   make install deps + build, then the program, its menu entry and icon under PREFIX
+#   make install the packages to build, then the program, its menu entry and icon under PREFIX
 #   make demo    deps + build, then the simulated table, the stats server and Foldwatch
 #                watching them (on a virtual display with screenshots when there is none)
-#   make format-check   clang-format in check mode over our sources
+#   make format-check   clang-format in check mode over our sources (CI's packages)
 #   make clean   remove every build tree (build*/)
 #
 # Variables (on the command line or in the environment):
@@ -34,21 +34,39 @@ CTEST ?= ctest
 # Given only when set, so that a tree keeps the choice it was last configured with.
 WERROR_FLAG = $(if $(FOLDWATCH_WERROR),-DFOLDWATCH_WERROR=$(FOLDWATCH_WERROR))
 
-.PHONY: all deps configure build test bench run demo install format-check clean
+.PHONY: all deps deps-run deps-ci configure configure-run build build-run test bench run \
+        demo install format-check clean
 
 all: build
 
+# The three package sets of scripts/install-deps: to build and run, + the tests, + CI's stages.
+deps-run:
+	./scripts/install-deps run
+
 deps:
-	./scripts/install-deps
+	./scripts/install-deps test
+
+deps-ci:
+	./scripts/install-deps ci
 
 # Configured on every call, so that an option given now (FOLDWATCH_WERROR, CMAKE_FLAGS) takes
-# effect; a configure of an existing tree takes about a second.
+# effect; a configure of an existing tree takes about a second. The program alone is
+# configured without the test programs (GoogleTest need not be installed for it); a later
+# `make build` or `make test` turns them on again and builds only what is missing.
 configure: deps
 	$(CMAKE) -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  $(WERROR_FLAG) $(CMAKE_FLAGS)
+	  -DBUILD_TESTING=ON $(WERROR_FLAG) $(CMAKE_FLAGS)
+
+configure-run: deps-run
+	$(CMAKE) -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DBUILD_TESTING=OFF $(WERROR_FLAG) $(CMAKE_FLAGS)
 
 build: configure
 	$(CMAKE) --build $(BUILD_DIR)
+
+# The program and nothing else.
+build-run: configure-run
+	$(CMAKE) --build $(BUILD_DIR) --target foldwatch
 
 test: build
 	$(CTEST) --test-dir $(BUILD_DIR) --output-on-failure -j$(CTEST_JOBS)
@@ -73,7 +91,7 @@ bench: deps
 
 # Opens Foldwatch; its exit status is always 1 (the program ends abruptly by design), which
 # is not an error of make. Without a display there is nothing to open: make demo shows it.
-run: build
+run: build-run
 	@if [ -z "$${DISPLAY:-}" ] && [ -z "$${WAYLAND_DISPLAY:-}" ]; then \
 	  echo "make run: no display here. 'make demo' runs Foldwatch on a virtual display and" >&2; \
 	  echo "saves screenshots of it in $(BUILD_DIR)/demo/ (see docs/demo.png)." >&2; \
@@ -86,7 +104,7 @@ demo: build
 	./scripts/demo $(BUILD_DIR)
 
 # The program, a menu entry that desktop menus find, and the icon in the hicolor theme.
-install: build
+install: build-run
 	install -Dm755 $(BUILD_DIR)/app/foldwatch "$(DESTDIR)$(PREFIX)/bin/foldwatch"
 	sed 's|@BINDIR@|$(PREFIX)/bin|' app/foldwatch.desktop.in > $(BUILD_DIR)/foldwatch.desktop
 	install -Dm644 $(BUILD_DIR)/foldwatch.desktop \
@@ -94,7 +112,7 @@ install: build
 	install -Dm644 $(BUILD_DIR)/resources/generated/IDR_FOLDWATCH.png \
 	  "$(DESTDIR)$(PREFIX)/share/icons/hicolor/32x32/apps/foldwatch.png"
 
-format-check: deps
+format-check: deps-ci
 	@files=$$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files
 
