@@ -75,10 +75,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(ID_HOME_PAGE, MainFrame::OnHomePage)
   EVT_MENU(ID_FEEDBACK, MainFrame::OnFeedback)
   EVT_MENU(ID_AI_ADVICE, MainFrame::OnAiAdvice)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
+MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE) {
   theMainFrame = this;
   SetResultsList(nullptr);

@@ -189,7 +189,11 @@ TEST_F(SettingsTest, DirectoryInPlaceOfTheFileLeavesNoStrayFile) {
 // The file holds the stats link's login: only its owner may read it, whatever the umask, and
 // a file left readable by an earlier version is made private.
 TEST_F(SettingsTest, FileIsPrivate) {
-  const mode_t savedMask = ::umask(0);
+  // No umask to hide a file created readable by others.
+  struct NoUmask {
+    mode_t saved = ::umask(0);
+    ~NoUmask() { ::umask(saved); }
+  } noUmask;
   for (const bool existedReadable : {false, true}) {
     SCOPED_TRACE(existedReadable ? "file was 0644" : "new file");
     fs::remove_all(folder());
@@ -204,7 +208,6 @@ TEST_F(SettingsTest, FileIsPrivate) {
     EXPECT_EQ(info.st_mode & 07777, 0600u);
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"Foldwatch.conf"});
   }
-  ::umask(savedMask);
 }
 
 // A settings file that is a symbolic link is written through it: the link stays, its target
