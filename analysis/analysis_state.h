@@ -2,12 +2,10 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cards/card_mask.h"
-#include "cards/hand_value.h"
 
 namespace analysis {
 
@@ -20,7 +18,6 @@ struct AnalysisState {
   int boardCount = 0;  // board card tokens given (a repeated card counts each time)
   cards::CardMask deadCards;
   int cardsPerHand = 0;  // cards per enumerated hand: "-n", else boardCount + 2
-  std::array<std::uint64_t, cards::kHandTypeCount> typeCounts{};  // drawing-odds counters
 
   // Dead cards, board cards and every player's hole cards: what no holding or run may use.
   cards::CardMask excludedCards() const;

@@ -167,24 +167,19 @@ int runCardCount(Street street, const AnalysisState& state) {
   return 0;
 }
 
-std::uint64_t countDrawingOdds(Street street, AnalysisState& state) {
-  const RunCounts counts = countImprovingRuns(state.playerCards[0], state.boardCards,
-                                              state.excludedCards(), runCardCount(street, state));
-  for (int type = 0; type < cards::kHandTypeCount; ++type)
-    state.typeCounts[type] += counts.byType[type];
-  return counts.total;
+RunCounts countDrawingOdds(Street street, const AnalysisState& state) {
+  return countImprovingRuns(state.playerCards[0], state.boardCards, state.excludedCards(),
+                            runCardCount(street, state));
 }
 
-void reportDrawingOdds(std::uint64_t total, std::string_view title, AnalysisState& state,
-                       common::ReportHost& host) {
+void reportDrawingOdds(const RunCounts& counts, std::string_view title, common::ReportHost& host) {
   host.AddResultRow({"Chances on the " + std::string(title), "# cards", "%", "Odds", common::kBlack,
                      kStandardShade});
   for (int type = 0; type < cards::kHandTypeCount; ++type) {
-    const std::uint64_t count = state.typeCounts[type];
-    state.typeCounts[type] = 0;
-    if (count == 0 || count == total) continue;
+    const std::uint64_t count = counts.byType[type];
+    if (count == 0 || count == counts.total) continue;
     // Single precision throughout, as the figures have always been shown.
-    const float percent = static_cast<float>(count) * 100.0f / static_cast<float>(total);
+    const float percent = static_cast<float>(count) * 100.0f / static_cast<float>(counts.total);
     const float odds = 100.0f / percent;
     host.AddResultRow({std::string(cards::handTypeName(type)), std::to_string(count),
                        twoDecimals(percent, "%"), twoDecimals(odds, ":1"), common::kBlack,

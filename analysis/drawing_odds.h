@@ -22,24 +22,25 @@ bool sectionRuns(Street street, const AnalysisState& state);
 // Cards per run of the section: 3 for FLOP, 4 - boardCount for TURN, 5 - boardCount for RIVER.
 int runCardCount(Street street, const AnalysisState& state);
 
-// The section's count: fills state.typeCounts (which must be all 0) and returns the number
-// of runs enumerated.
-std::uint64_t countDrawingOdds(Street street, AnalysisState& state);
-
-// Writes the section's header and one line per hand type with a count, except a type that
-// every run reaches, and clears state.typeCounts. `title` is "FLOP", "TURN" or "RIVER".
-void reportDrawingOdds(std::uint64_t total, std::string_view title, AnalysisState& state,
-                       common::ReportHost& host);
-
-// The counting itself: over every `runCards`-card run R avoiding `excluded`, add 1 to the
-// total, and to counts[t] when t = type(hole | board | R) beats type(board | R). Equal to
-// that plain enumeration, but counted by rank multisets of the runs, with only the runs
-// that can make a flush enumerated one by one. Any thread.
+// What a section counts: the runs enumerated, and by hand type the runs in which the first
+// player's hand type beats the type the board alone makes (so byType need not add up to total).
 struct RunCounts {
   std::uint64_t total = 0;
   std::array<std::uint64_t, cards::kHandTypeCount> byType{};
   friend bool operator==(const RunCounts&, const RunCounts&) = default;
 };
+
+// The section's counts for the first player of `state`.
+RunCounts countDrawingOdds(Street street, const AnalysisState& state);
+
+// Writes the section's header and one line per hand type with a count, except a type that
+// every run reaches. `title` is "FLOP", "TURN" or "RIVER".
+void reportDrawingOdds(const RunCounts& counts, std::string_view title, common::ReportHost& host);
+
+// The counting itself: over every `runCards`-card run R avoiding `excluded`, add 1 to the
+// total, and to byType[t] when t = type(hole | board | R) beats type(board | R). Equal to
+// that plain enumeration, but counted by rank multisets of the runs, with only the runs
+// that can make a flush enumerated one by one. Any thread.
 RunCounts countImprovingRuns(cards::CardMask hole, cards::CardMask board, cards::CardMask excluded,
                              int runCards);
 

@@ -154,7 +154,7 @@ void reportTopHands(const AnalysisState& state, const HandTable& table,
 int getTopHands(std::vector<std::string> argv, std::uint32_t requestStamp,
                 common::ReportHost& host) {
   const common::ScopedTimer timer("getTopHands", 100);
-  AnalysisState state = parseArguments(argv);
+  const AnalysisState state = parseArguments(argv);
 
   HandTable table;
   const int holdingCards = state.cardsPerHand - state.boardCount;
@@ -175,7 +175,6 @@ int getTopHands(std::vector<std::string> argv, std::uint32_t requestStamp,
     table.add(hand, cards::evaluate(hand));
   }
 
-  state.typeCounts = {};
   if (common::isSuperseded(requestStamp)) return 0;
 
   const std::vector<std::uint32_t> best = table.best(kTopHandsShown);
@@ -186,8 +185,7 @@ int getTopHands(std::vector<std::string> argv, std::uint32_t requestStamp,
   for (const auto& [street, title] : kSections) {
     if (common::isSuperseded(requestStamp)) return 0;
     if (!sectionRuns(street, state)) continue;
-    const std::uint64_t total = countDrawingOdds(street, state);
-    reportDrawingOdds(total, title, state, host);
+    reportDrawingOdds(countDrawingOdds(street, state), title, host);
   }
 
   if (common::isSuperseded(requestStamp)) return 0;

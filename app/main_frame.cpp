@@ -8,7 +8,6 @@
 #include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/about_dialog.h"
 #include "app/results_list.h"
 #include "app/table_scan.h"
 #include "common/gui_handoff.h"
@@ -35,13 +35,6 @@ namespace app {
 namespace {
 
 MainFrame* theMainFrame = nullptr;
-
-constexpr const char* kAboutMaker = "Made by the Foldwatch developers";
-constexpr const char* kAboutThanks =
-    "Thank you for using Foldwatch.\n\n"
-    "Foldwatch deals, watches and weighs the cards of a hold'em table and lists the best "
-    "hands that can still be made. Our thanks go to everyone who tried the early versions "
-    "and told us what to mend, and to the authors of the free toolkits it is built on.";
 
 // The frame's icon: the one 32 x 32 image of the "IDR_FOLDWATCH" icon file.
 wxIcon LoadProgramIcon() {
@@ -82,18 +75,45 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(ID_HOME_PAGE, MainFrame::OnHomePage)
   EVT_MENU(ID_FEEDBACK, MainFrame::OnFeedback)
   EVT_MENU(ID_AI_ADVICE, MainFrame::OnAiAdvice)
-wxEND_EVENT_TABLE()
-    // clang-format on
+wxEND_EVENT_TABLE();
+// clang-format on
 
-    MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
+MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE) {
   theMainFrame = this;
   SetResultsList(nullptr);
-
   SetIcon(LoadProgramIcon());
+  CreateMenuBar();
 
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  auto* canvas = new table::MyCanvas(this, wxDefaultPosition, wxDefaultSize);
+  canvas->SetBackgroundColour(wxColour(51, 102, 51));
+  wxBoxSizer* row = CreateControlRow(*canvas);
+  CreateResultsList(*canvas);
 
+  // Delivered by the event loop, after the frame is complete; until the results list exists
+  // OnSize lays nothing out.
+  wxPostEvent(this, wxSizeEvent(GetSize(), GetId()));
+  CreateStatusBar(3, wxSTB_DEFAULT_STYLE);
+  canvas->SetAutoLayout(true);
+  canvas->SetSizer(row);
+  row->Fit(canvas);
+  row->SetSizeHints(canvas);
+
+  StartWorkers(*canvas);
+  if (common::GetSettings().ReadInt("NetWindow", 0) != 0) m_netPane = net::MakeNetPane(canvas);
+}
+
+MainFrame::~MainFrame() {
+  common::requestShutdown();
+  // Both workers end at once on shutdown. The chat reader sends through the link, so it is
+  // waited for first; then the link, whose destruction waits for its own worker. The chat
+  // watcher itself is left to the process's end.
+  if (watch::theChatWatcher != nullptr) watch::theChatWatcher->StopWatching();
+  m_netLink.reset();
+  _exit(1);
+}
+
+void MainFrame::CreateMenuBar() {
   common::Settings& settings = common::GetSettings();
   auto* fileMenu = new wxMenu;
   fileMenu->Append(ID_ABOUT, "&About", "");
@@ -118,55 +138,39 @@ wxEND_EVENT_TABLE()
   menuBar->Append(actionsMenu, "&Actions");
   menuBar->Append(helpMenu, "&Help");
   SetMenuBar(menuBar);
+}
 
-  auto* canvas = new table::MyCanvas(this, wxDefaultPosition, wxDefaultSize);
-  canvas->SetBackgroundColour(wxColour(51, 102, 51));
-
+wxBoxSizer* MainFrame::CreateControlRow(table::MyCanvas& canvas) {
   // 25 high as designed; GTK needs 135 wide (not 100) to show "Choose Seat" whole beside
   // its drop-down arrow.
-  m_seatChoice = new wxComboBox(canvas, ID_SEAT_CHOICE, "Choose Seat", wxDefaultPosition,
+  m_seatChoice = new wxComboBox(&canvas, ID_SEAT_CHOICE, "Choose Seat", wxDefaultPosition,
                                 wxSize(135, 25), 0, nullptr, 0);
   for (int seat = 1; seat <= 10; ++seat) m_seatChoice->Append(wxString::Format("Seat #%d", seat));
 
   // The control row sits above the card slots (y 0..24): GTK's default button height of
   // about 34 pixels would overlap them.
   auto* pickWindow =
-      new wxButton(canvas, wxID_ANY, "Pick Window", wxDefaultPosition, wxSize(-1, 25));
-  Bind(
-      wxEVT_BUTTON,
-      [](wxCommandEvent&) {
-        watch::WindowPicker* picker = watch::GetWindowPicker();
-        picker->Show(true);
-        picker->Raise();
-      },
-      pickWindow->GetId());
+      new wxButton(&canvas, wxID_ANY, "Pick Window", wxDefaultPosition, wxSize(-1, 25));
+  Bind(wxEVT_BUTTON, &MainFrame::OnPickWindow, this, pickWindow->GetId());
   auto* dealRandom =
-      new wxButton(canvas, wxID_ANY, "Deal Random", wxDefaultPosition, wxSize(-1, 25));
-  Bind(
-      wxEVT_BUTTON,
-      [](wxCommandEvent&) {
-        if (table::MyCanvas* view = table::TheCanvas()) view->DealRandomCards();
-      },
-      dealRandom->GetId());
+      new wxButton(&canvas, wxID_ANY, "Deal Random", wxDefaultPosition, wxSize(-1, 25));
+  Bind(wxEVT_BUTTON, &MainFrame::OnDealRandom, this, dealRandom->GetId());
 
   // wxALIGN_RIGHT has no effect in a horizontal sizer (and the toolkit asserts on it).
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(m_seatChoice, 0, wxALL, 0);
   row->Add(pickWindow, 0, wxALL, 0);
   row->Add(dealRandom, 0, wxALL, 0);
+  return row;
+}
 
-  SetResultsList(new ResultsList(canvas));
+void MainFrame::CreateResultsList(table::MyCanvas& canvas) {
+  SetResultsList(new ResultsList(&canvas));
+}
 
-  wxPostEvent(this, wxSizeEvent(GetSize(), GetId()));
-
-  CreateStatusBar(3, wxSTB_DEFAULT_STYLE);
-
-  canvas->SetAutoLayout(true);
-  canvas->SetSizer(row);
-  row->Fit(canvas);
-  row->SetSizeHints(canvas);
-
+void MainFrame::StartWorkers(table::MyCanvas& canvas) {
   // The placements of the chat parser and of the link worker's scan go through one sink.
-  m_canvasSink = std::make_unique<table::CanvasTableSink>(*canvas);
+  m_canvasSink = std::make_unique<table::CanvasTableSink>(canvas);
 
   net::LinkWorkerHooks worker;
   worker.watchedWindowValid = [] {
@@ -175,27 +179,15 @@ wxEND_EVENT_TABLE()
   };
   worker.autoPick = [] { watch::GetWindowPicker()->AutoPick(); };
   worker.scanTable = ScanTable;
-  m_netLink = new net::NetLink(*this, std::move(worker));
+  m_netLink = std::make_unique<net::NetLink>(*this, std::move(worker));
   m_netLink->Start();
-  canvas->SetSendHook([link = m_netLink](const std::string& line) { link->Send(line); });
+  canvas.SetSendHook([link = m_netLink.get()](const std::string& line) { link->Send(line); });
 
   watch::theChatWatcher = new watch::ChatWatcher(
-      *m_canvasSink, [link = m_netLink](std::string_view text) { link->Send(std::string(text)); });
-  canvas->SetPotFigures(watch::theChatWatcher);
+      *m_canvasSink,
+      [link = m_netLink.get()](std::string_view text) { link->Send(std::string(text)); });
+  canvas.SetPotFigures(watch::theChatWatcher);
   watch::theChatWatcher->StartWatching();
-
-  if (settings.ReadInt("NetWindow", 0) != 0) m_netPane = net::MakeNetPane(canvas);
-}
-
-MainFrame::~MainFrame() {
-  common::requestShutdown();
-  // Both workers end at once on shutdown. The chat reader sends through the link, so it is
-  // waited for first; then the link, whose destruction waits for its own worker. The chat
-  // watcher itself is left to the process's end.
-  if (watch::theChatWatcher != nullptr) watch::theChatWatcher->StopWatching();
-  delete m_netLink;
-  m_netLink = nullptr;
-  _exit(1);
 }
 
 int MainFrame::GetChosenSeat() {
@@ -288,35 +280,10 @@ void MainFrame::OnAiAdvice(wxCommandEvent&) {
   if (m_netLink != nullptr) m_netLink->OnToggleAdvice();
 }
 
-AboutDialog::AboutDialog()
-    : wxDialog(nullptr, wxID_ANY, "About", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_FRAME_STYLE | wxSIMPLE_BORDER) {
-  auto* column = new wxBoxSizer(wxVERTICAL);
-  column->Add(new wxStaticText(this, wxID_ANY, "\nFoldwatch"), 0, wxALIGN_CENTER | wxALL, 5);
-  column->Add(new wxStaticText(this, wxID_ANY, kAboutMaker), 0, wxALIGN_CENTER | wxALL, 5);
-  column->Add(new wxStaticText(this, wxID_ANY, "VERSION 0.2"), 0, wxALIGN_CENTER | wxALL, 5);
-  auto* thanks = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(450, 200),
-                                wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER);
-  thanks->SetValue(kAboutThanks);
-  column->Add(thanks, 0, wxALIGN_CENTER | wxALL, 10);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(this, wxID_ANY, "OK");
-  buttons->Add(ok, 0, wxALIGN_CENTER | wxALL, 5);
-  buttons->Add(35, 1, 1, wxEXPAND, 0);
-  column->Add(buttons, 0, wxALIGN_CENTER | wxALL, 5);
-  ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (IsModal()) {
-      EndModal(wxID_OK);
-    } else {
-      SetReturnCode(wxID_OK);
-      Hide();
-    }
-  });
-  SetAutoLayout(true);
-  SetSizer(column);
-  column->Fit(this);
-  column->SetSizeHints(this);
-  Layout();
+void MainFrame::OnPickWindow(wxCommandEvent&) {
+  watch::WindowPicker* picker = watch::GetWindowPicker();
+  picker->Show(true);
+  picker->Raise();
 }
 
 }  // namespace app

@@ -1,8 +1,6 @@
-// The main frame: the table view with its control row, the results list, the menus and the
-// About box.
+// The main frame: the table view with its control row, the results list and the menus.
 #pragma once
 
-#include <wx/dialog.h>
 #include <wx/frame.h>
 
 #include <memory>
@@ -15,8 +13,13 @@ namespace net {
 class NetLink;
 }
 
+class wxBoxSizer;
 class wxComboBox;
 class wxTextCtrl;
+
+namespace table {
+class MyCanvas;
+}
 
 namespace app {
 
@@ -65,14 +68,25 @@ class MainFrame : public wxFrame, public net::NetPaneHost {
   void Relayout() override;
   // Where placements from other threads go to the canvas (any thread).
   table::CanvasTableSink& CanvasSink() const { return *m_canvasSink; }
-  // The stats server link; nullptr before construction step 14.
-  net::NetLink* GetNetLink() const { return m_netLink; }
+  // The stats server link; nullptr until the frame's construction has started it.
+  net::NetLink* GetNetLink() const { return m_netLink.get(); }
 
   // The layout rule: the table view fills the client area, the results list fills it below
   // the top 100 pixels, less the net text pane's 100 pixels at the bottom when it exists.
   void OnSize(wxSizeEvent& event);
 
  private:
+  // The steps of the construction, in the order it takes them.
+  void CreateMenuBar();
+  // The seat choice and the two buttons on `canvas`, and the sizer that lines them up (given
+  // to the canvas once the frame's other parts exist).
+  wxBoxSizer* CreateControlRow(table::MyCanvas& canvas);
+  void CreateResultsList(table::MyCanvas& canvas);
+  // The stats link's worker and the chat reader, both started.
+  void StartWorkers(table::MyCanvas& canvas);
+
+  // The fixed commands (the static event table) and the buttons made at run time (bound by
+  // their window ids).
   void OnQuit(wxCommandEvent& event);
   void OnAlwaysOnTop(wxCommandEvent& event);
   void OnDealRandom(wxCommandEvent& event);
@@ -82,8 +96,9 @@ class MainFrame : public wxFrame, public net::NetPaneHost {
   void OnHomePage(wxCommandEvent& event);
   void OnFeedback(wxCommandEvent& event);
   void OnAiAdvice(wxCommandEvent& event);
+  void OnPickWindow(wxCommandEvent& event);
 
-  net::NetLink* m_netLink = nullptr;
+  std::unique_ptr<net::NetLink> m_netLink;
   // Carries the chat parser's placements and repaints to the canvas.
   std::unique_ptr<table::CanvasTableSink> m_canvasSink;
   wxTextCtrl* m_netPane = nullptr;
@@ -95,11 +110,5 @@ class MainFrame : public wxFrame, public net::NetPaneHost {
 
 // The process's main frame; nullptr before it is built. GUI thread.
 MainFrame* GetMainFrame();
-
-// The About box: name, maker, version, thanks and "OK". A new one for every use.
-class AboutDialog : public wxDialog {
- public:
-  AboutDialog();
-};
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The settings store: integer keys in a per-user file that survives the program's abrupt end.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,10 +14,23 @@ namespace common {
 // Every write reaches the file before it returns, because the program ends with _exit and never
 // flushes on the way out. One lock around every call: the GUI thread and the link worker use it
 // together. Any thread.
+//
+// The file is only ever replaced whole: a write goes to a temporary file beside it, created
+// with mode 0600 (the file holds the stats link's login), which is renamed over the old one
+// or removed again when that fails. A settings file that is a symbolic link is written through
+// the link: the link's final target is the file that is read and replaced, so settings kept
+// elsewhere (with the user's dotfiles, say) stay there and the link stays a link.
 class Settings {
  public:
+  // A settings file larger than this is refused (see the constructor). Ours holds a handful of
+  // short keys; wxFileConfig's parsing time grows with the square of the number of keys (a
+  // 4 MB file of short keys takes some 14 s), so a big file would freeze the start.
+  static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
   // Keeps the settings in the file at `path`; the missing directories above it are created
-  // with mode 0700 (the file holds the stats link's login).
+  // with mode 0700. A file that cannot be used (larger than kMaxFileBytes, not a regular file,
+  // unreadable) is reported with the toolkit's error log and left untouched: the store then
+  // starts from the defaults and keeps what is written in memory only.
   explicit Settings(const std::string& path);
   ~Settings();
   Settings(const Settings&) = delete;
@@ -35,7 +49,12 @@ class Settings {
   static std::string DefaultPath();
 
  private:
+  // Writes every setting to m_file; false (after the toolkit's error log) when that fails.
+  bool Store();
+
   std::mutex m_mutex;
+  // The file that is read and replaced; empty when the file was refused.
+  std::string m_file;
   std::unique_ptr<wxFileConfig> m_config;
 };
 

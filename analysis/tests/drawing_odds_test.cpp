@@ -34,17 +34,16 @@ RunCounts plainCounts(CardMask hole, CardMask board, CardMask excluded, int runC
   return counts;
 }
 
-std::vector<std::string> report(Street street, const char* title, AnalysisState& state) {
+std::vector<std::string> report(Street street, const char* title, const AnalysisState& state) {
   RecordingHost host;
-  const auto total = countDrawingOdds(street, state);
-  reportDrawingOdds(total, title, state, host);
+  reportDrawingOdds(countDrawingOdds(street, state), title, host);
   std::vector<std::string> out;
   for (const auto& row : host.rows()) out.push_back(columns(row));
   return out;
 }
 
 TEST(DrawingOddsTest, FlushDrawOnTheFlop) {
-  AnalysisState state = stateOf({"Ah", "Kh", "--", "Qh", "Jh", "2c"});
+  const AnalysisState state = stateOf({"Ah", "Kh", "--", "Qh", "Jh", "2c"});
   EXPECT_FALSE(sectionRuns(Street::Flop, state));
   ASSERT_TRUE(sectionRuns(Street::Turn, state));
   ASSERT_TRUE(sectionRuns(Street::River, state));
@@ -53,7 +52,6 @@ TEST(DrawingOddsTest, FlushDrawOnTheFlop) {
             (std::vector<std::string>{"Chances on the TURN|# cards|%|Odds",
                                       "OnePair|6|12.77%|7.83:1", "Straight|3|6.38%|15.67:1",
                                       "Flush|8|17.02%|5.88:1", "StFlush|1|2.13%|47.00:1"}));
-  EXPECT_EQ(state.typeCounts, (std::array<std::uint64_t, 9>{}));
 
   const auto river = report(Street::River, "RIVER", state);
   ASSERT_EQ(river.size(), 7u);
@@ -67,9 +65,9 @@ TEST(DrawingOddsTest, FlushDrawOnTheFlop) {
 }
 
 TEST(DrawingOddsTest, RowColours) {
-  AnalysisState state = stateOf({"Ah", "Kh", "--", "Qh", "Jh", "2c"});
+  const AnalysisState state = stateOf({"Ah", "Kh", "--", "Qh", "Jh", "2c"});
   RecordingHost host;
-  reportDrawingOdds(countDrawingOdds(Street::Turn, state), "TURN", state, host);
+  reportDrawingOdds(countDrawingOdds(Street::Turn, state), "TURN", host);
   const auto rows = host.rows();
   EXPECT_EQ(rows[0].textColour, common::kBlack);
   EXPECT_EQ(rows[0].backColour, kStandardShade);
@@ -78,14 +76,12 @@ TEST(DrawingOddsTest, RowColours) {
 }
 
 TEST(DrawingOddsTest, PreflopTotals) {
-  AnalysisState state = stateOf({"Ah", "Kh"});
+  const AnalysisState state = stateOf({"Ah", "Kh"});
   const std::uint64_t expected[] = {19600, 230300, 2118760};
   const Street streets[] = {Street::Flop, Street::Turn, Street::River};
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(sectionRuns(streets[i], state));
-    EXPECT_EQ(countDrawingOdds(streets[i], state), expected[i]);
-    RecordingHost host;
-    reportDrawingOdds(expected[i], "X", state, host);  // clears the counters
+    EXPECT_EQ(countDrawingOdds(streets[i], state).total, expected[i]);
   }
 }
 
@@ -111,28 +107,27 @@ TEST(DrawingOddsTest, WhichSectionsRun) {
   }
 }
 
-TEST(DrawingOddsTest, TypeReachedByEveryRunGetsNoLineAndIsCleared) {
-  AnalysisState state;
-  state.typeCounts[cards::kOnePair] = 47;
-  state.typeCounts[cards::kFlush] = 2;
+TEST(DrawingOddsTest, TypeReachedByEveryRunGetsNoLine) {
+  RunCounts counts{.total = 47};
+  counts.byType[cards::kOnePair] = 47;
+  counts.byType[cards::kFlush] = 2;
   RecordingHost host;
-  reportDrawingOdds(47, "TURN", state, host);
+  reportDrawingOdds(counts, "TURN", host);
   const auto rows = host.rows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(columns(rows[1]), "Flush|2|4.26%|23.50:1");
-  EXPECT_EQ(state.typeCounts, (std::array<std::uint64_t, 9>{}));
 
   // Never better than the board: the header alone.
   RecordingHost header;
-  reportDrawingOdds(1081, "RIVER", state, header);
+  reportDrawingOdds(RunCounts{.total = 1081}, "RIVER", header);
   EXPECT_EQ(header.rows().size(), 1u);
 }
 
 TEST(DrawingOddsTest, OddsReadAsOneInX) {
-  AnalysisState state;
-  state.typeCounts[cards::kTrips] = 25;
+  RunCounts counts{.total = 100};
+  counts.byType[cards::kTrips] = 25;
   RecordingHost host;
-  reportDrawingOdds(100, "FLOP", state, host);
+  reportDrawingOdds(counts, "FLOP", host);
   EXPECT_EQ(columns(host.rows()[1]), "Trips|25|25.00%|4.00:1");
 }
 
@@ -155,6 +150,26 @@ Position randomPosition(std::mt19937& random, int boardSize) {
   return p;
 }
 
+// A permutation of the four suits, applied to whole masks; never the identity.
+struct SuitRelabelling {
+  std::array<int, cards::kSuitCount> to{};
+  CardMask operator()(CardMask mask) const {
+    std::uint64_t bits = 0;
+    for (int suit = 0; suit < cards::kSuitCount; ++suit)
+      bits |= std::uint64_t{mask.suitRanks(suit)} << (16 * to[suit]);
+    return CardMask::fromBits(bits);
+  }
+};
+SuitRelabelling randomRelabelling(std::mt19937& random) {
+  SuitRelabelling relabel;
+  const std::array<int, cards::kSuitCount> identity{0, 1, 2, 3};
+  do {
+    relabel.to = identity;
+    std::shuffle(relabel.to.begin(), relabel.to.end(), random);
+  } while (relabel.to == identity);
+  return relabel;
+}
+
 void compareWithPlainEnumeration(int boardSize, int positions, unsigned seed) {
   std::mt19937 random(seed);
   for (int i = 0; i < positions; ++i) {
@@ -164,9 +179,15 @@ void compareWithPlainEnumeration(int boardSize, int positions, unsigned seed) {
                 plainCounts(p.hole, p.board, p.excluded, runCards))
           << "hole " << p.hole.text() << " board " << p.board.text() << " excluded "
           << p.excluded.text() << " runCards " << runCards << " (seed " << seed << ")";
-      // The same position again (now from the cache) and with the suits relabelled.
-      ASSERT_EQ(countImprovingRuns(p.hole, p.board, p.excluded, runCards),
-                plainCounts(p.hole, p.board, p.excluded, runCards));
+      // The suits play no part of their own: relabelled, the position counts the same.
+      const SuitRelabelling relabel = randomRelabelling(random);
+      ASSERT_EQ(
+          countImprovingRuns(relabel(p.hole), relabel(p.board), relabel(p.excluded), runCards),
+          countImprovingRuns(p.hole, p.board, p.excluded, runCards))
+          << "hole " << p.hole.text() << " board " << p.board.text() << " excluded "
+          << p.excluded.text() << " runCards " << runCards << " relabelled as "
+          << relabel(p.hole).text() << " / " << relabel(p.board).text() << " / "
+          << relabel(p.excluded).text() << " (seed " << seed << ")";
     }
   }
 }

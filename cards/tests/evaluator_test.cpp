@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -274,10 +277,29 @@ class FiveCardMemo {
   std::vector<HandValue> m_values;
 };
 
+// A hand on which the evaluator and the reference disagree, as the log shows it.
+struct Mismatch {
+  CardMask cards;
+  HandValue partial = 0;    // PartialHand::value
+  HandValue evaluated = 0;  // evaluate()
+  HandValue reference = 0;  // the best five-card subset under the reference rules
+};
+
+std::string describe(const Mismatch& m) {
+  const auto value = [](HandValue v) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08X", v);
+    return valueText(v) + " [" + hex + "]";
+  };
+  return m.cards.text() + ": PartialHand " + value(m.partial) + ", evaluate " + value(m.evaluated) +
+         ", reference " + value(m.reference);
+}
+
 TEST(EvaluatorSlow, EveryFiveSixAndSevenCardHandMatchesTheReference) {
   const FiveCardMemo memo;
   for (int n = 5; n <= 7; ++n) {
     std::array<std::uint64_t, 2> mismatches{};
+    std::array<std::optional<Mismatch>, 2> firstMismatch;
     auto check = [&](int part) {
       // The two threads take alternate highest cards.
       for (int top = kDeckSize - 1; top >= n - 1; --top) {
@@ -289,15 +311,24 @@ TEST(EvaluatorSlow, EveryFiveSixAndSevenCardHandMatchesTheReference) {
           std::array<std::uint8_t, 7> ascending{};
           int at = n;
           hand.cards().forEachDescending([&](Card c) { ascending[--at] = c.index; });
-          if (hand.value() != memo.best(ascending, n) || evaluate(hand.cards()) != hand.value())
-            ++mismatches[part];
+          const HandValue reference = memo.best(ascending, n);
+          const HandValue evaluated = evaluate(hand.cards());
+          if (hand.value() != reference || evaluated != hand.value()) {
+            if (++mismatches[part] == 1)
+              firstMismatch[part] = Mismatch{hand.cards(), hand.value(), evaluated, reference};
+          }
         });
       }
     };
     std::thread other(check, 1);
     check(0);
     other.join();
-    EXPECT_EQ(mismatches[0] + mismatches[1], 0u) << n << " cards";
+    const std::uint64_t total = mismatches[0] + mismatches[1];
+    EXPECT_EQ(total, 0u) << n << " cards";
+    for (const auto& first : firstMismatch) {
+      if (first)
+        ADD_FAILURE() << n << " cards, first differing hand of one thread: " << describe(*first);
+    }
   }
 }
 

@@ -7,7 +7,11 @@
 namespace common {
 namespace {
 
-TEST(RequestStampTest, StartsAtZero) { EXPECT_EQ(latestRequestStamp.load(), 0u); }
+// Read before any test runs, whatever order the tests run in: the stamp is constant-initialised,
+// so it holds its start value before this file's dynamic initialisation.
+const std::uint32_t stampAtStart = latestRequestStamp.load();
+
+TEST(RequestStampTest, StartsAtZero) { EXPECT_EQ(stampAtStart, 0u); }
 
 TEST(RequestStampTest, SupersededOnlyByAGreaterLatestStamp) {
   struct Case {

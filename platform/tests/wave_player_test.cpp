@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,13 +24,22 @@ using wavetest::Bytes;
 
 const WaveFormat kAlertFormat{11025, 1, 8};
 
-// A started sound must also end; a refused one must say why.
+// SDL's dummy and disk drivers, one of which CTest chooses on Linux, need no sound device, so
+// there every sound must play. Elsewhere (Wine in CI) there may be no audio device at all.
+bool playbackGuaranteed() {
+  const char* driver = std::getenv("SDL_AUDIODRIVER");
+  return driver != nullptr &&
+         (std::string_view(driver) == "dummy" || std::string_view(driver) == "disk");
+}
+
+// A started sound must also end; a refused one must say why, and only where there may be no
+// device to play it.
 void expectPlayedOrExplained(WavePlayer& player, const PlayResult& result) {
   if (result.ok) {
     EXPECT_TRUE(result.error.empty()) << result.error;
     EXPECT_TRUE(player.WaitUntilDrained(5s));
   } else {
-    // Acceptable where there is no audio device (Wine in CI), but never silently.
+    EXPECT_FALSE(playbackGuaranteed()) << result.error;
     EXPECT_FALSE(result.error.empty());
     std::printf("playback unavailable here: %s\n", result.error.c_str());
   }
@@ -59,20 +70,28 @@ TEST(WavePlayerTest, RefusesWhatItCannotReadWithTheReadersReason) {
 TEST(WavePlayerTest, PlaysRestartsAndShutsDownInAnyOrder) {
   const Bytes wave =
       wavetest::pcmWave(kAlertFormat, wavetest::audibleSamples(kAlertFormat, 1100, 0));
-  WavePlayer player;
-  player.Shutdown();  // before anything was opened
-  expectPlayedOrExplained(player, player.Play(wave));
-  const PlayResult first = player.Play(wave);
-  const PlayResult again = player.Play(wave);  // cuts the first off
+  auto player = std::make_unique<WavePlayer>();
+  player->Shutdown();  // before anything was opened
+  expectPlayedOrExplained(*player, player->Play(wave));
+  const PlayResult first = player->Play(wave);
+  const PlayResult again = player->Play(wave);  // cuts the first off
   EXPECT_EQ(first.ok, again.ok);
-  expectPlayedOrExplained(player, again);
-  player.Shutdown();
-  player.Shutdown();
-  EXPECT_TRUE(player.WaitUntilDrained(0ms));
-  // The player starts afresh after a shutdown, and its destructor stops a sound in flight.
-  expectPlayedOrExplained(player, player.Play(wave));
-  const PlayResult inFlight = player.Play(wave);
-  EXPECT_TRUE(inFlight.ok || !inFlight.error.empty());
+  expectPlayedOrExplained(*player, again);
+  player->Shutdown();
+  player->Shutdown();
+  EXPECT_TRUE(player->WaitUntilDrained(0ms));
+  // The player starts afresh after a shutdown, and its destructor stops a sound in flight: a
+  // ten-second sound, so that a destructor waiting for its end would be seen.
+  const PlayResult restarted = player->Play(wave);
+  expectPlayedOrExplained(*player, restarted);
+  const Bytes longWave =
+      wavetest::pcmWave(kAlertFormat, wavetest::audibleSamples(kAlertFormat, 10 * 11025, 0));
+  const PlayResult inFlight = player->Play(longWave);
+  EXPECT_EQ(inFlight.ok, restarted.ok) << inFlight.error;
+  EXPECT_EQ(inFlight.error.empty(), inFlight.ok) << inFlight.error;
+  const auto destroying = std::chrono::steady_clock::now();
+  player.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - destroying, 3s);
 }
 
 TEST(WavePlayerTest, TheCallersBytesMayGoAwayOnceTheCallReturns) {

@@ -176,19 +176,41 @@ TEST_F(MainFrameInChild, LayoutRuleWithAndWithoutTheNetPane) {
   }
 }
 
+// Every child of the canvas is one of the known windows; the control row lies wholly above the
+// top edge of every card slot.
 TEST_F(MainFrameInChild, ControlRowStaysAboveTheCardSlots) {
-  auto* seat = wxDynamicCast(table::TheCanvas()->FindWindow(ID_SEAT_CHOICE), wxComboBox);
+  table::MyCanvas* canvas = table::TheCanvas();
+  auto* seat = wxDynamicCast(canvas->FindWindow(ID_SEAT_CHOICE), wxComboBox);
   ASSERT_NE(seat, nullptr);
   EXPECT_EQ(seat->GetValue(), "Choose Seat");
   ASSERT_EQ(seat->GetCount(), 10u);
   EXPECT_EQ(seat->GetString(0), "Seat #1");
   EXPECT_EQ(seat->GetString(9), "Seat #10");
-  for (wxWindow* child : table::TheCanvas()->GetChildren()) {
-    if (child == GetResultsList()) continue;
-    const bool isSlot = child->GetRect().y >= 25;
-    if (!isSlot) {
-      EXPECT_LE(child->GetRect().GetBottom(), 24) << child->GetLabel().utf8_string();
+
+  std::vector<wxWindow*> slots;
+  for (int slot = 0; slot < table::kSlotCount; ++slot) {
+    wxWindow* button = canvas->SlotButton(slot);
+    ASSERT_NE(button, nullptr) << "slot " << slot << " (start-up empties every slot)";
+    slots.push_back(button);
+  }
+  std::vector<wxWindow*> row = {seat};
+  for (wxWindow* child : canvas->GetChildren()) {
+    if (auto* button = wxDynamicCast(child, wxButton);
+        button != nullptr &&
+        (button->GetLabel() == "Pick Window" || button->GetLabel() == "Deal Random")) {
+      row.push_back(child);
+    } else if (child != seat && child != GetResultsList() && child != frame()->NetPane() &&
+               std::find(slots.begin(), slots.end(), child) == slots.end()) {
+      ADD_FAILURE() << "unexpected child of the canvas: " << child->GetClassInfo()->GetClassName()
+                    << " \"" << child->GetLabel().utf8_string() << "\"";
     }
+  }
+  ASSERT_EQ(row.size(), 3u) << "the seat choice and the two buttons";
+  int slotsTop = slots.front()->GetRect().y;
+  for (wxWindow* slot : slots) slotsTop = std::min(slotsTop, slot->GetRect().y);
+  EXPECT_GE(slotsTop, 25);
+  for (wxWindow* control : row) {
+    EXPECT_LT(control->GetRect().GetBottom(), slotsTop) << control->GetLabel().utf8_string();
   }
 }
 

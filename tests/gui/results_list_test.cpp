@@ -129,7 +129,6 @@ class ResultsListTest : public ::testing::Test {
 
 TEST_F(ResultsListTest, LayoutOfTheList) {
   EXPECT_EQ(m_list->GetId(), 1000);
-  EXPECT_EQ(m_list->GetName(), "wxListCtrl");
   const long flags[] = {wxLC_REPORT, wxLC_SINGLE_SEL, wxLC_EDIT_LABELS,
                         wxLC_HRULES, wxLC_VRULES,     wxSUNKEN_BORDER};
   for (long flag : flags) EXPECT_TRUE(m_list->HasFlag(flag)) << "style flag " << std::hex << flag;

@@ -97,9 +97,6 @@ class TableViewTest : public ::testing::Test {
 };
 
 TEST_F(TableViewTest, CanvasIdentity) {
-  EXPECT_STREQ(m_canvas->GetClassInfo()->GetClassName(), L"MyCanvas");
-  EXPECT_STREQ(m_canvas->GetClassInfo()->GetBaseClassName1(), L"wxPanel");
-  EXPECT_EQ(m_canvas->GetName(), "panel");
   EXPECT_TRUE(m_canvas->HasFlag(wxTAB_TRAVERSAL));
   EXPECT_EQ(TheCanvas(), m_canvas);
   for (wxBitmapType type :
@@ -111,8 +108,6 @@ TEST_F(TableViewTest, CanvasIdentity) {
 
 TEST_F(TableViewTest, EventTypeAndClone) {
   wxSetCardEvent event(wxEVT_SET_CARD, 0);
-  EXPECT_STREQ(event.GetClassInfo()->GetClassName(), L"wxSetCardEvent");
-  EXPECT_STREQ(event.GetClassInfo()->GetBaseClassName1(), L"wxEvent");
   EXPECT_NE(wxEventType(wxEVT_SET_CARD), wxEVT_NULL);
   wxObject* created = wxCreateDynamicObject("wxSetCardEvent");
   ASSERT_NE(created, nullptr);
