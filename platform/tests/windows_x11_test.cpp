@@ -186,6 +186,10 @@ class TestWindow {
     XSync(m_display, False);
   }
   void SetText(const std::string& text) { setProperty("_RICHEDIT_TEXT", "UTF8_STRING", text); }
+  void DeleteText() {
+    XDeleteProperty(m_display, m_window, XInternAtom(m_display, "_RICHEDIT_TEXT", False));
+    XSync(m_display, False);
+  }
   void SetFrameExtents(long left, long right, long top, long bottom) {
     const long extents[4] = {left, right, top, bottom};
     XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False),
@@ -630,6 +634,35 @@ TEST(X11Controls, EmptyTextWhenTheControlHasNoneOrHasGone) {
     char buffer[8] = "xxxxxxx";
     EXPECT_EQ(platform::controlText(control, buffer, sizeof buffer), 0u) << control;
     EXPECT_EQ(buffer[0], '\0') << control;
+  }
+}
+
+// A chat control whose text is emptied or taken away while it is watched reads as no text,
+// and reads its next text again.
+TEST(X11Controls, EmptyTextWhenTheTextIsEmptiedOrDeleted) {
+  TestWindow table({});
+  TestWindow chat({.x = 0, .y = 0, .width = 50, .height = 50, .parent = table.id()});
+  chat.SetClass("chat", "RICHEDIT");
+  const WindowHandle control = platform::findChildByClass(table.id(), "RICHEDIT");
+  ASSERT_EQ(control & kIdMask, chat.id());
+  const std::string text = "Dealer: Game #1 starts.\r\n";
+  const struct {
+    const char* what;
+    std::function<void()> takeAway;
+  } cases[] = {{"emptied", [&] { chat.SetText(""); }}, {"deleted", [&] { chat.DeleteText(); }}};
+  for (const auto& c : cases) {
+    chat.SetText(text);
+    ASSERT_EQ(platform::controlTextLength(control), text.size()) << c.what;
+    c.takeAway();
+    EXPECT_EQ(platform::controlTextLength(control), 0u) << c.what;
+    char buffer[8] = "xxxxxxx";
+    EXPECT_EQ(platform::controlText(control, buffer, sizeof buffer), 0u) << c.what;
+    EXPECT_EQ(buffer[0], '\0') << c.what;
+    EXPECT_EQ(buffer[1], 'x') << c.what << ": written past the empty text";
+    chat.SetText(text);
+    char again[64] = {};
+    EXPECT_EQ(platform::controlText(control, again, sizeof again), text.size()) << c.what;
+    EXPECT_EQ(std::string(again), text) << c.what;
   }
 }
 
