@@ -25,7 +25,7 @@ namespace {
 // connection, kept for the whole run.
 class PictureWindow {
  public:
-  explicit PictureWindow(const common::RgbImage& picture) {
+  explicit PictureWindow(const platform::RgbImage& picture) {
     m_display = XOpenDisplay(nullptr);
     if (m_display == nullptr) return;
     const int screen = DefaultScreen(m_display);

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Resource> resources;
-  const common::RgbImage sheet = resgen::cardSheet();
+  const platform::RgbImage sheet = resgen::cardSheet();
   auto sheetBmp = resgen::encodeBmp8(sheet);
   auto blankBmp = resgen::encodeBmp8(resgen::blankSlot());
   if (!sheetBmp || !blankBmp) {
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   constexpr char kSuitLetters[] = "CDHS";
   for (int rank = 2; rank <= 14; ++rank) {
     for (int suit = 0; suit < 4; ++suit) {
-      const common::RgbImage strip = art::cornerStrip(art::cardFace(rank, suit));
+      const platform::RgbImage strip = art::cornerStrip(art::cardFace(rank, suit));
       std::string name = "IDB_PARTY_";
       name += kRankLetters[rank - 2];
       name += kSuitLetters[suit];

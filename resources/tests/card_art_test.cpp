@@ -126,7 +126,7 @@ TEST(CardArtTest, EachFaceMatchesOnlyItsOwnTemplateAtItsStrip) {
 TEST(CardArtTest, FacesHaveOutlineWhiteGroundAndTheSuitsInk) {
   for (int rank = 1; rank <= 15; ++rank) {  // 1 and 15: the blank face
     for (int suit = 0; suit < 4; ++suit) {
-      const common::RgbImage face =
+      const platform::RgbImage face =
           (rank == 1 || rank == 15) ? art::blankFace() : art::cardFace(rank, suit);
       const std::string name = (rank == 1 || rank == 15) ? "blank" : cardName(rank, suit);
       ASSERT_EQ(face.width, art::kCardWidth);
@@ -162,7 +162,7 @@ TEST(CardArtTest, FacesHaveOutlineWhiteGroundAndTheSuitsInk) {
 }
 
 TEST(CardArtTest, OutOfRangeCardsAreBlank) {
-  const common::RgbImage blank = art::blankFace();
+  const platform::RgbImage blank = art::blankFace();
   for (const auto& [rank, suit] : {std::pair{0, 0}, {1, 0}, {15, 0}, {2, -1}, {2, 4}}) {
     EXPECT_EQ(art::cardFace(rank, suit).pixels, blank.pixels) << rank << "/" << suit;
   }
