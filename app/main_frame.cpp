@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/calculation_thread.h"
 #include "app/results_list.h"
 #include "app/table_scan.h"
 #include "common/gui_handoff.h"
@@ -178,6 +179,7 @@ wxEND_EVENT_TABLE()
   m_netLink = new net::NetLink(*this, std::move(worker));
   m_netLink->Start();
   canvas->SetSendHook([link = m_netLink](const std::string& line) { link->Send(line); });
+  canvas->SetCalculationHook(StartCalculation);
 
   watch::theChatWatcher = new watch::ChatWatcher(
       *m_canvasSink, [link = m_netLink](std::string_view text) { link->Send(std::string(text)); });

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/calculation_thread.h"
 #include "platform/debug_output.h"
 #include "table/canvas.h"
 #include "table/card_bitmaps.h"
@@ -74,18 +73,15 @@ class TableViewTest : public ::testing::Test {
         new wxFrame(nullptr, wxID_ANY, "Foldwatch GUI test", wxDefaultPosition, wxSize(500, 300));
     m_canvas = new MyCanvas(m_frame, wxPoint(0, 0), wxSize(500, 300));
     m_canvas->SetBackgroundColour(wxColour(51, 102, 51));
+    m_canvas->SetCalculationHook(
+        [this](std::vector<std::string> args) { m_runs.push_back(std::move(args)); });
   }
 
   void TearDown() override {
-    EXPECT_TRUE(waitForRuns()) << "calculation runs still active";
     if (CardChooser* chooser = ExistingCardChooser()) chooser->Hide();
     delete m_frame;
     EXPECT_EQ(TheCanvas(), nullptr);
     EXPECT_EQ(guitest::TakeLoggedProblems(), std::vector<std::string>{});
-  }
-
-  static bool waitForRuns() {
-    return guitest::PumpUntil([] { return app::CalculationsInProgress() == 0; });
   }
 
   bool waitForCard(int slot, CanvasCard card) {
@@ -94,6 +90,8 @@ class TableViewTest : public ::testing::Test {
 
   wxFrame* m_frame = nullptr;
   MyCanvas* m_canvas = nullptr;
+  // The arguments of every calculation run the canvas asked for, in order.
+  std::vector<std::vector<std::string>> m_runs;
 };
 
 TEST_F(TableViewTest, CanvasIdentity) {
@@ -292,18 +290,16 @@ TEST_F(TableViewTest, SetCardDebugLines) {
                                       "SetCard: pos: 1 card: 10 suit 0\n"}));
 }
 
-// Which placements start a run (each run writes one "getTopHands -- " line) and send the
-// hole-card line.
+// Which placements start a run, with which arguments, and send the hole-card line.
 TEST_F(TableViewTest, CalculationsAndHoleCardLine) {
   m_canvas->ClearCards();
-  ASSERT_TRUE(waitForRuns());
+  EXPECT_EQ(m_runs.size(), 0u);
   std::vector<std::string> sent;
   m_canvas->SetSendHook([&](const std::string& line) { sent.push_back(line); });
-  Lines lines;
   auto runsAfter = [&](auto&& act) {
+    const std::size_t before = m_runs.size();
     act();
-    EXPECT_TRUE(waitForRuns());
-    return lines.take("getTopHands -- ").size();
+    return m_runs.size() - before;
   };
   EXPECT_EQ(runsAfter([&] { m_canvas->SetCard(0, 14, 2); }), 0u);
   EXPECT_EQ(sent, std::vector<std::string>{});
@@ -317,7 +313,15 @@ TEST_F(TableViewTest, CalculationsAndHoleCardLine) {
   EXPECT_EQ(runsAfter([&] { m_canvas->SetCard(6, 4, 3); }), 0u);  // unchanged
   EXPECT_EQ(runsAfter([&] { m_canvas->CalculateHands(); }), 1u);
   EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(m_runs.front(), (std::vector<std::string>{"", "Ah", "Kd"}));
+  EXPECT_EQ(m_runs.back(), (std::vector<std::string>{"", "Ah", "Kd", "--", "7c", "8c", "4s"}));
   m_canvas->SetSendHook({});
+
+  // Without a hook the canvas starts nothing (and does not fail).
+  m_canvas->SetCalculationHook({});
+  m_canvas->SetCard(5, 12, 1);
+  m_canvas->CalculateHands();
+  EXPECT_EQ(m_runs.size(), 4u);
 }
 
 TEST_F(TableViewTest, DealtCardsAreInRange) {
