@@ -79,7 +79,7 @@ void BM_BoardCardToLastRow(benchmark::State& state) {
       return true;
     });
     framebench::pumpUntil([&] {
-      return canvas->State().Card(2 + card.index) == table::CanvasCard{card.rank, card.suit} &&
+      return canvas->State().Card(2 + card.index) == common::CanvasCard{card.rank, card.suit} &&
              app::CalculationsInProgress() == 0;
     });
     list->Update();

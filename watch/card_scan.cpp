@@ -126,7 +126,7 @@ ScanSummary partyScan(const Image4& image, ScanMode mode, CardTemplates& templat
       if (match.found) {
         const int slot = mode == ScanMode::kHole ? match.x / kHoleSlotWidth
                                                  : match.x / kBoardSlotWidth + kFirstBoardSlot;
-        sink(rank, suit, slot);
+        sink(common::CanvasCard{rank, suit}, slot);
       }
       summary.bestScore = std::max(summary.bestScore, match.score);
     }

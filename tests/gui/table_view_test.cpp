@@ -84,7 +84,7 @@ class TableViewTest : public ::testing::Test {
     EXPECT_EQ(guitest::TakeLoggedProblems(), std::vector<std::string>{});
   }
 
-  bool waitForCard(int slot, CanvasCard card) {
+  bool waitForCard(int slot, common::CanvasCard card) {
     return guitest::PumpUntil([&] { return m_canvas->State().Card(slot) == card; });
   }
 
@@ -108,7 +108,9 @@ TEST_F(TableViewTest, CanvasIdentity) {
 }
 
 TEST_F(TableViewTest, EventTypeAndClone) {
-  wxSetCardEvent event(wxEVT_SET_CARD, 0);
+  wxSetCardEvent event(common::CanvasCard{11, 2}, 5);
+  EXPECT_EQ(event.GetEventType(), wxEVT_SET_CARD);
+  EXPECT_EQ(event.GetId(), 0);
   EXPECT_STREQ(event.GetClassInfo()->GetClassName(), L"wxSetCardEvent");
   EXPECT_STREQ(event.GetClassInfo()->GetBaseClassName1(), L"wxEvent");
   EXPECT_NE(wxEventType(wxEVT_SET_CARD), wxEVT_NULL);
@@ -118,9 +120,6 @@ TEST_F(TableViewTest, EventTypeAndClone) {
   EXPECT_EQ(static_cast<wxSetCardEvent*>(created)->GetId(), 0);
   delete created;
 
-  event.m_card = 11;
-  event.m_suit = 2;
-  event.m_pos = 5;
   event.SetTimestamp(1234);
   event.SetEventObject(m_frame);
   std::unique_ptr<wxEvent> copy(event.Clone());
@@ -161,14 +160,14 @@ TEST_F(TableViewTest, ChooserWindow) {
   EXPECT_EQ(chooser->Slot(), 4);
   guitest::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   for (int slot = 0; slot < kSlotCount; ++slot)
-    EXPECT_EQ(m_canvas->State().Card(slot), CanvasCard{}) << "slot " << slot;
+    EXPECT_EQ(m_canvas->State().Card(slot), common::CanvasCard{}) << "slot " << slot;
 }
 
 // A press on the sheet places the card under it into the slot the chooser was opened for.
 TEST_F(TableViewTest, ChooserClicksMapToPlacements) {
   struct Case {
     int slot, x, y;
-    CanvasCard placed;
+    common::CanvasCard placed;
   };
   const Case cases[] = {
       {0, 40, 0, {2, 0}},      // 2 of clubs, top-left pixel
@@ -195,7 +194,7 @@ TEST_F(TableViewTest, ChooserClicksMapToPlacements) {
   }
 
   // Opened for slot 3, then for slot 5: the pick goes to slot 5 only.
-  const CanvasCard slot3 = m_canvas->State().Card(3);
+  const common::CanvasCard slot3 = m_canvas->State().Card(3);
   chooser->ShowForSlot(3);
   chooser->ShowForSlot(5);
   pressAt(chooser->Sheet(), 45, 170);
@@ -225,7 +224,8 @@ TEST_F(TableViewTest, SlotButtonsAtTheirPlaces) {
 
   // Placed cards show their cell of the sheet; the buttons stay where they are.
   const wxImage sheet = LoadResourceBitmap("IDB_CARDS").ConvertToImage();
-  const CanvasCard cards[kSlotCount] = {{14, 2}, {13, 1}, {10, 2}, {2, 0}, {0, 3}, {7, 3}, {12, 0}};
+  const common::CanvasCard cards[kSlotCount] = {{14, 2}, {13, 1}, {10, 2}, {2, 0},
+                                                {0, 3},  {7, 3},  {12, 0}};
   for (int slot = 0; slot < kSlotCount; ++slot)
     m_canvas->SetCard(slot, cards[slot].rank, cards[slot].suit);
   for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -259,22 +259,20 @@ TEST_F(TableViewTest, SlotClickOpensChooserForThatSlot) {
 TEST_F(TableViewTest, PlacementsPostedFromAnotherThread) {
   m_canvas->ClearCards();
   struct Post {
-    int pos, card, suit;
+    common::CanvasCard card;
+    int slot;
   };
-  const Post posts[] = {{3, 9, 1}, {4, 5, 0}, {4, 6, 2}, {6, 14, 3}, {3, 0, 2}};
+  const Post posts[] = {{{9, 1}, 3}, {{5, 0}, 4}, {{6, 2}, 4}, {{14, 3}, 6}, {{0, 2}, 3}};
   std::thread worker([&] {
     for (const Post& post : posts) {
-      wxSetCardEvent event(wxEVT_SET_CARD, 0);
-      event.m_pos = post.pos;
-      event.m_card = post.card;
-      event.m_suit = post.suit;
+      wxSetCardEvent event(post.card, post.slot);
       m_canvas->GetEventHandler()->AddPendingEvent(event);
     }
   });
   worker.join();
   EXPECT_TRUE(waitForCard(3, {0, 2}));
-  EXPECT_EQ(m_canvas->State().Card(4), (CanvasCard{6, 2}));
-  EXPECT_EQ(m_canvas->State().Card(6), (CanvasCard{14, 3}));
+  EXPECT_EQ(m_canvas->State().Card(4), (common::CanvasCard{6, 2}));
+  EXPECT_EQ(m_canvas->State().Card(6), (common::CanvasCard{14, 3}));
 }
 
 TEST_F(TableViewTest, SetCardDebugLines) {
@@ -329,7 +327,7 @@ TEST_F(TableViewTest, DealtCardsAreInRange) {
   for (int deal = 0; deal < 30; ++deal) {
     m_canvas->DealRandomCards();
     for (int slot = 0; slot < kSlotCount; ++slot) {
-      const CanvasCard card = m_canvas->State().Card(slot);
+      const common::CanvasCard card = m_canvas->State().Card(slot);
       if (card.rank == 0) continue;
       EXPECT_GE(card.rank, 2) << "deal " << deal << " slot " << slot;
       EXPECT_LE(card.rank, 14) << "deal " << deal << " slot " << slot;
@@ -340,7 +338,7 @@ TEST_F(TableViewTest, DealtCardsAreInRange) {
   for (int deal = 0; deal < 20; ++deal) {
     const int slot = deal % kSlotCount;
     m_canvas->DealRandomCard(slot);
-    const CanvasCard card = m_canvas->State().Card(slot);
+    const common::CanvasCard card = m_canvas->State().Card(slot);
     EXPECT_GE(card.rank, 2);
     EXPECT_LE(card.rank, 14);
     EXPECT_GE(card.suit, 0);

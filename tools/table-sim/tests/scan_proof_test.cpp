@@ -61,8 +61,8 @@ ScanResult scanRegion(const Deal& deal, const watch::Region& region, watch::Scan
       watch::reduceToPalette(renderRegion(deal, region.x1, region.y1, region.x2, region.y2));
   ScanResult result;
   result.summary =
-      watch::partyScan(image, mode, embeddedTemplates(), [&](int rank, int suit, int slot) {
-        result.found.push_back({rank, suit, slot});
+      watch::partyScan(image, mode, embeddedTemplates(), [&](common::CanvasCard card, int slot) {
+        result.found.push_back({card.rank, card.suit, slot});
       });
   std::sort(result.found.begin(), result.found.end());
   return result;
