@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card.h"
 #include "resources/card_art.h"
 #include "resources/tests/reference_template.h"
 #include "watch/card_scan.h"
@@ -13,11 +14,10 @@
 
 namespace {
 
-constexpr char kRankLetters[] = "23456789TJQKA";
 constexpr char kSuitLetters[] = "cdhs";
 
 std::string cardName(int rank, int suit) {
-  return std::string{kRankLetters[rank - 2], kSuitLetters[suit]};
+  return std::string{cards::kRankChars[static_cast<std::size_t>(rank - 2)], kSuitLetters[suit]};
 }
 
 bool isRed(int suit) { return suit == art::kDiamonds || suit == art::kHearts; }
