@@ -1,5 +1,7 @@
 #include "analysis/notation.h"
 
+#include "cards/card.h"
+
 #include <array>
 
 namespace analysis {
@@ -48,9 +50,9 @@ bool listHoldsEntry(std::string_view list, std::string_view name) {
 }  // namespace
 
 std::string CardText(int rank, int suit) {
-  constexpr std::string_view kRanks = "23456789TJQKA";
   constexpr std::string_view kSuits = "cdhs";
-  const char rankChar = (rank >= 2 && rank <= 14) ? kRanks[rank - 2] : '?';
+  const char rankChar =
+      (rank >= 2 && rank <= 14) ? cards::kRankChars[static_cast<std::size_t>(rank - 2)] : '?';
   const char suitChar = (suit >= 0 && suit <= 3) ? kSuits[suit] : '?';
   return {rankChar, suitChar};
 }

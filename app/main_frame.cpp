@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/about_dialog.h"
+#include "app/calculation_thread.h"
 #include "app/results_list.h"
 #include "app/table_scan.h"
 #include "common/gui_handoff.h"
@@ -182,6 +183,7 @@ void MainFrame::StartWorkers(table::MyCanvas& canvas) {
   m_netLink = std::make_unique<net::NetLink>(*this, std::move(worker));
   m_netLink->Start();
   canvas.SetSendHook([link = m_netLink.get()](const std::string& line) { link->Send(line); });
+  canvas.SetCalculationHook(StartCalculation);
 
   watch::theChatWatcher = new watch::ChatWatcher(
       *m_canvasSink,

@@ -38,11 +38,10 @@ void ScanTable() {
   MainFrame* frame = GetMainFrame();
   if (frame == nullptr) return;
   // The main frame lives until the process ends, so the hooks are made once.
-  static const watch::ScanHooks hooks{[frame] { return frame->GetChosenSeat(); },
-                                      [frame](int rank, int suit, int slot) {
-                                        frame->CanvasSink().PostPlacement(slot, rank, suit);
-                                      },
-                                      watch::DebugCopyPath()};
+  static const watch::ScanHooks hooks{
+      [frame] { return frame->GetChosenSeat(); },
+      [frame](common::CanvasCard card, int slot) { frame->CanvasSink().PostPlacement(card, slot); },
+      watch::DebugCopyPath()};
   scanner.ScanTable(hooks);
 }
 

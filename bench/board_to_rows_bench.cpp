@@ -28,6 +28,7 @@
 #include "app/main_frame.h"
 #include "app/results_list.h"
 #include "bench/frame_bench.h"
+#include "cards/card.h"
 #include "table/canvas.h"
 
 extern char** environ;
@@ -56,7 +57,7 @@ std::pair<int, BoardCard> lastBoardCard(const fs::path& report) {
     if (text.size() != 2) continue;
     ++count;
     card.index = index;
-    card.rank = static_cast<int>(std::string("23456789TJQKA").find(text[0])) + 2;
+    card.rank = static_cast<int>(cards::kRankChars.find(text[0])) + 2;
     card.suit = static_cast<int>(std::string("cdhs").find(text[1]));
   }
   return {count, card};
@@ -79,7 +80,7 @@ void BM_BoardCardToLastRow(benchmark::State& state) {
       return true;
     });
     framebench::pumpUntil([&] {
-      return canvas->State().Card(2 + card.index) == table::CanvasCard{card.rank, card.suit} &&
+      return canvas->State().Card(2 + card.index) == common::CanvasCard{card.rank, card.suit} &&
              app::CalculationsInProgress() == 0;
     });
     list->Update();

@@ -31,7 +31,7 @@ void capture(benchmark::State& state, const watch::Region& region, CaptureMethod
     return;
   }
   for (auto _ : state) {
-    const common::RgbImage image = platform::x11::captureScreenWith(rect, method);
+    const platform::RgbImage image = platform::x11::captureScreenWith(rect, method);
     benchmark::DoNotOptimize(image.pixels.data());
   }
   state.counters["pixels"] = region.width() * region.height();

@@ -16,7 +16,7 @@ constexpr std::size_t kLineLength = 1023;
 
 class NullTable : public common::TableSink {
  public:
-  void PostPlacement(int, int, int) override {}
+  void PostPlacement(common::CanvasCard, int) override {}
   void RequestRepaint() override {}
 };
 

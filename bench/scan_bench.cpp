@@ -39,7 +39,7 @@ watch::Image4 capture(const tablesim::Deal& deal, const watch::Region& r) {
 
 void scan(benchmark::State& state, const watch::Image4& image, watch::ScanMode mode) {
   int found = 0;
-  const auto count = [&found](int, int, int) { ++found; };
+  const auto count = [&found](common::CanvasCard, int) { ++found; };
   watch::partyScan(image, mode, templates(), count);  // loads the templates
   for (auto _ : state) {
     found = 0;

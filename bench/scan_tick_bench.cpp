@@ -25,7 +25,7 @@ namespace {
 // connection, kept for the whole run.
 class PictureWindow {
  public:
-  explicit PictureWindow(const common::RgbImage& picture) {
+  explicit PictureWindow(const platform::RgbImage& picture) {
     m_display = XOpenDisplay(nullptr);
     if (m_display == nullptr) return;
     const int screen = DefaultScreen(m_display);
@@ -88,7 +88,7 @@ void scanTick(benchmark::State& state, const tablesim::Deal& deal) {
   watch::watchedWindow = table.id();
   watch::TableScanner scanner(loadTemplate, [](const std::string&) {});
   int found = 0;
-  const watch::ScanHooks hooks{[] { return 1; }, [&](int, int, int) { ++found; }, ""};
+  const watch::ScanHooks hooks{[] { return 1; }, [&](common::CanvasCard, int) { ++found; }, ""};
   scanner.ScanTable(hooks);  // loads the templates
   found = 0;
   for (auto _ : state) scanner.ScanTable(hooks);

@@ -42,18 +42,24 @@ macro(foldwatch_find_gtest)
   endif()
 endmacro()
 
-# A GoogleTest program of one module, registered twice with CTest: the fast cases (label
-# `unit`) and the exhaustive ones, whose suite names end in "Slow" (label `slow`).
+# A GoogleTest program of one module, registered with CTest as `<target>` (label `unit`).
+# SLOW: the program also has exhaustive cases, in suites whose names end in "Slow"; the unit
+# entry leaves them out and `<target>_slow` (label `slow`) runs them. Without SLOW the unit
+# entry runs every case, so a slow suite added without the option is never silently skipped.
 function(foldwatch_add_gtest target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_link_libraries(${target} PRIVATE foldwatch_test_main)
   foldwatch_target_defaults(${target})
-  add_test(NAME ${target} COMMAND ${target} --gtest_filter=-*Slow.*)
+  if(ARG_SLOW)
+    add_test(NAME ${target} COMMAND ${target} --gtest_filter=-*Slow.*)
+    add_test(NAME ${target}_slow COMMAND ${target} --gtest_filter=*Slow.*)
+    set_tests_properties(${target}_slow PROPERTIES LABELS slow)
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+  endif()
   set_tests_properties(${target} PROPERTIES LABELS unit)
-  add_test(NAME ${target}_slow COMMAND ${target} --gtest_filter=*Slow.*)
-  set_tests_properties(${target}_slow PROPERTIES LABELS slow)
 endfunction()
 
 # wxWidgets from the system, as link targets of ours: foldwatch_wx_base (wxBase only:

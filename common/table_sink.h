@@ -2,6 +2,8 @@
 // posted so that no worker ever touches a window.
 #pragma once
 
+#include "common/canvas_card.h"
+
 namespace common {
 
 // The program implements it with posted wxSetCardEvents and a repaint posted to the GUI
@@ -9,8 +11,8 @@ namespace common {
 class TableSink {
  public:
   virtual ~TableSink() = default;
-  // Queues one placement for the table canvas (slot pos, card rank, suit). Any thread; never waits.
-  virtual void PostPlacement(int pos, int card, int suit) = 0;
+  // Queues the placement of `card` into slot 0..6 of the table canvas. Any thread; never waits.
+  virtual void PostPlacement(CanvasCard card, int slot) = 0;
   // Asks the canvas to repaint itself, erasing its background. Any thread; never waits.
   virtual void RequestRepaint() = 0;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 
 namespace platform {
 
@@ -78,6 +78,6 @@ std::size_t controlText(WindowHandle control, char* buffer, std::size_t bufferSi
 // the screen's (rect.left, rect.top). The parts of the rectangle that lie off the screen are
 // black, never shifted. Empty when nothing can be read (no display, an empty or inverted
 // rectangle). Any thread.
-common::RgbImage captureScreen(const ScreenRect& rect);
+platform::RgbImage captureScreen(const ScreenRect& rect);
 
 }  // namespace platform

@@ -339,7 +339,7 @@ using Colour = std::array<std::uint8_t, 3>;
 constexpr Colour kBlack = {0, 0, 0};
 constexpr Colour kRed = {255, 0, 0};
 
-void setPixel(common::RgbImage& image, int x, int y, const Colour& colour) {
+void setPixel(platform::RgbImage& image, int x, int y, const Colour& colour) {
   if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
   std::uint8_t* p = image.at(x, y);
   p[0] = colour[0];
@@ -347,7 +347,7 @@ void setPixel(common::RgbImage& image, int x, int y, const Colour& colour) {
   p[2] = colour[2];
 }
 
-void drawGlyph(common::RgbImage& face, const Glyph& glyph, int top, const Colour& ink) {
+void drawGlyph(platform::RgbImage& face, const Glyph& glyph, int top, const Colour& ink) {
   for (std::size_t row = 0; row < glyph.rows.size(); ++row) {
     const std::string_view line = glyph.rows[row];
     for (std::size_t column = 0; column < line.size(); ++column) {
@@ -399,8 +399,8 @@ Colour inkOf(int suit) { return (suit == kDiamonds || suit == kHearts) ? kRed : 
 
 }  // namespace
 
-common::RgbImage blankFace() {
-  common::RgbImage face(kCardWidth, kCardHeight, 255, 255, 255);
+platform::RgbImage blankFace() {
+  platform::RgbImage face(kCardWidth, kCardHeight, 255, 255, 255);
   for (int x = 0; x < kCardWidth; ++x) {
     setPixel(face, x, 0, kBlack);
     setPixel(face, x, kCardHeight - 1, kBlack);
@@ -412,8 +412,8 @@ common::RgbImage blankFace() {
   return face;
 }
 
-common::RgbImage cardFace(int rank, int suit) {
-  common::RgbImage face = blankFace();
+platform::RgbImage cardFace(int rank, int suit) {
+  platform::RgbImage face = blankFace();
   if (rank < 2 || rank > 14 || suit < 0 || suit > 3) return face;
   const Colour ink = inkOf(suit);
   drawGlyph(face, kRanks[static_cast<std::size_t>(rank - 2)], kStripTop, ink);
@@ -424,8 +424,8 @@ common::RgbImage cardFace(int rank, int suit) {
   return face;
 }
 
-common::RgbImage cornerStrip(const common::RgbImage& face) {
-  common::RgbImage strip(kStripWidth, kStripHeight);
+platform::RgbImage cornerStrip(const platform::RgbImage& face) {
+  platform::RgbImage strip(kStripWidth, kStripHeight);
   for (int y = 0; y < kStripHeight; ++y) {
     for (int x = 0; x < kStripWidth; ++x) {
       const std::uint8_t* from = face.at(kStripLeft + x, kStripTop + y);
@@ -435,7 +435,7 @@ common::RgbImage cornerStrip(const common::RgbImage& face) {
   return strip;
 }
 
-void drawSuitSymbol(common::RgbImage& image, int suit, double centreX, double centreY,
+void drawSuitSymbol(platform::RgbImage& image, int suit, double centreX, double centreY,
                     double size) {
   // Coverage from 4 x 4 samples per pixel: 17 blend levels, few enough for a 256-colour sheet.
   constexpr int kSamples = 4;

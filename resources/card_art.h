@@ -3,7 +3,7 @@
 // strip through which the scanner recognises a card. Plain C++, no toolkit.
 #pragma once
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 
 namespace art {
 
@@ -33,16 +33,17 @@ inline constexpr std::uint8_t kDarkGrey = 128;
 // The face of rank 2..14 (ten printed "10") and suit 0..3, kCardWidth x kCardHeight: white,
 // a black outline, clubs and spades black, diamonds and hearts red. Out-of-range arguments
 // give the blank face.
-common::RgbImage cardFace(int rank, int suit);
+platform::RgbImage cardFace(int rank, int suit);
 
 // A blank white face with a black outline (the sheet's first and last columns).
-common::RgbImage blankFace();
+platform::RgbImage blankFace();
 
 // The corner strip of a face: kStripWidth x kStripHeight pixels from (kStripLeft, kStripTop).
-common::RgbImage cornerStrip(const common::RgbImage& face);
+platform::RgbImage cornerStrip(const platform::RgbImage& face);
 
 // Draws a smooth suit symbol (0..3) of about `size` pixels across, centred on (centreX,
 // centreY), blending its edges with what is underneath; parts outside the image are cut off.
-void drawSuitSymbol(common::RgbImage& image, int suit, double centreX, double centreY, double size);
+void drawSuitSymbol(platform::RgbImage& image, int suit, double centreX, double centreY,
+                    double size);
 
 }  // namespace art

@@ -8,7 +8,6 @@
 #include <wx/imagjpeg.h>
 #include <wx/imagpng.h>
 
-#include "app/calculation_thread.h"
 #include "common/decimal_text.h"
 #include "platform/debug_output.h"
 #include "table/card_bitmaps.h"
@@ -74,7 +73,9 @@ void MyCanvas::DealRandomCards() { Carry(m_state.DealRandomCards()); }
 
 void MyCanvas::DealRandomCard(int slot) { Carry(m_state.DealRandomCard(slot)); }
 
-void MyCanvas::CalculateHands() { app::StartCalculation(m_state.CalculateHandsArgs()); }
+void MyCanvas::CalculateHands() {
+  if (m_calculate) m_calculate(m_state.CalculateHandsArgs());
+}
 
 void MyCanvas::Carry(const std::vector<Placement>& placements) {
   for (const Placement& placement : placements) Carry(placement);
@@ -104,7 +105,7 @@ void MyCanvas::Carry(const Placement& placement) {
   }
 
   if (placement.holeCardLine && m_send) m_send(*placement.holeCardLine);
-  if (placement.calculationArgs) app::StartCalculation(*placement.calculationArgs);
+  if (placement.calculationArgs && m_calculate) m_calculate(*placement.calculationArgs);
 }
 
 wxBitmap MyCanvas::ImageOf(const CardImage& image) const {

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/pot_figures.h"
 #include "table/set_card_event.h"
@@ -21,6 +22,9 @@ class MyCanvas : public wxPanel {
  public:
   // What the canvas hands the hole-card line to (the stats server link's Send, once it exists).
   using SendHook = std::function<void(const std::string&)>;
+  // What starts a calculation run of the arguments of TableState::CalculateHandsArgs (the
+  // app's calculation thread); no run starts while none is set.
+  using CalculationHook = std::function<void(std::vector<std::string>)>;
 
   MyCanvas();  // for the run-time class information only; creates no window
   MyCanvas(wxWindow* parent, const wxPoint& pos, const wxSize& size);
@@ -39,6 +43,7 @@ class MyCanvas : public wxPanel {
   void CalculateHands();
 
   void SetSendHook(SendHook hook) { m_send = std::move(hook); }
+  void SetCalculationHook(CalculationHook hook) { m_calculate = std::move(hook); }
   // Where the pot figures come from (the chat watcher); none drawn while it is nullptr. The
   // source must outlive the canvas or be unset first.
   void SetPotFigures(const common::PotFigures* figures) { m_potFigures = figures; }
@@ -61,6 +66,7 @@ class MyCanvas : public wxPanel {
   std::array<wxGenericStaticBitmap*, kSlotCount> m_buttons{};
   TableState m_state;
   SendHook m_send;
+  CalculationHook m_calculate;
   const common::PotFigures* m_potFigures = nullptr;
 
   wxDECLARE_DYNAMIC_CLASS(MyCanvas);

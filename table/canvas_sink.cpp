@@ -5,11 +5,8 @@
 
 namespace table {
 
-void CanvasTableSink::PostPlacement(int pos, int card, int suit) {
-  wxSetCardEvent placement(wxEVT_SET_CARD, m_canvas.GetId());
-  placement.m_pos = pos;
-  placement.m_card = card;
-  placement.m_suit = suit;
+void CanvasTableSink::PostPlacement(common::CanvasCard card, int slot) {
+  wxSetCardEvent placement(card, slot, m_canvas.GetId());
   m_canvas.GetEventHandler()->AddPendingEvent(placement);
 }
 

@@ -14,7 +14,7 @@ class CanvasTableSink : public common::TableSink {
   explicit CanvasTableSink(MyCanvas& canvas) : m_canvas(canvas) {}
 
   // Queues a wxSetCardEvent on the canvas. Any thread.
-  void PostPlacement(int pos, int card, int suit) override;
+  void PostPlacement(common::CanvasCard card, int slot) override;
   // Posts a full repaint (background erased) to the GUI thread. Any thread.
   void RequestRepaint() override;
 

@@ -45,10 +45,7 @@ void CardChooser::OnSheetClick(wxMouseEvent& event) {
   const auto card = CardAtSheetPosition(event.GetX(), event.GetY());
   if (!card) return;
   if (MyCanvas* canvas = TheCanvas()) {
-    wxSetCardEvent placement(wxEVT_SET_CARD, 0);
-    placement.m_card = card->rank;
-    placement.m_suit = card->suit;
-    placement.m_pos = m_pos;
+    wxSetCardEvent placement(*card, m_pos);
     canvas->GetEventHandler()->AddPendingEvent(placement);
   }
   Hide();

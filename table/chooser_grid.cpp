@@ -4,7 +4,7 @@
 
 namespace table {
 
-std::optional<CanvasCard> CardAtSheetPosition(int x, int y) {
+std::optional<common::CanvasCard> CardAtSheetPosition(int x, int y) {
   // The sheet's own control only receives presses inside it; anything else is not a pick.
   // Checking here also keeps a negative x, which would truncate to column 0, from mapping
   // to a card.
@@ -13,7 +13,7 @@ std::optional<CanvasCard> CardAtSheetPosition(int x, int y) {
   const int row = y / kCardHeight;
   int rank = column + 1;
   if (rank == 1 || rank == kSheetColumns) rank = 0;
-  return CanvasCard{rank, row};
+  return common::CanvasCard{rank, row};
 }
 
 }  // namespace table

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "table/canvas_card.h"
+#include "common/canvas_card.h"
 
 namespace table {
 
@@ -11,6 +11,6 @@ namespace table {
 // column + 1 (2..14), suit = row (0..3); either blank column (0 or 14) gives rank 0 with the
 // row's suit, which empties the target slot. A press outside the 600 x 216 sheet picks
 // nothing (std::nullopt): the chooser then posts nothing and stays open.
-std::optional<CanvasCard> CardAtSheetPosition(int x, int y);
+std::optional<common::CanvasCard> CardAtSheetPosition(int x, int y);
 
 }  // namespace table

@@ -14,7 +14,7 @@ int Rand15::Next() {
 
 std::uint32_t CalendarTimeSeed() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
-CanvasCard CardFromDraws(int r1, int r2) {
+common::CanvasCard CardFromDraws(int r1, int r2) {
   assert(r1 >= 0 && r1 <= Rand15::kMax && r2 >= 0 && r2 <= Rand15::kMax);
   // Double precision, then truncation: the products stay exact and below the divisor.
   const int rank = 2 + static_cast<int>(static_cast<double>(r1) * 13.0 / 32768.0);
@@ -22,7 +22,7 @@ CanvasCard CardFromDraws(int r1, int r2) {
   return {rank, suit};
 }
 
-CanvasCard DrawRandomCard(Rand15& random) {
+common::CanvasCard DrawRandomCard(Rand15& random) {
   const int r1 = random.Next();
   const int r2 = random.Next();
   return CardFromDraws(r1, r2);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "table/canvas_card.h"
+#include "common/canvas_card.h"
 
 namespace table {
 
@@ -28,9 +28,9 @@ std::uint32_t CalendarTimeSeed();
 
 // The card for draws r1, r2 (0..32767): rank 2 + floor(r1 * 13 / 32768), suit
 // floor(r2 * 4 / 32768).
-CanvasCard CardFromDraws(int r1, int r2);
+common::CanvasCard CardFromDraws(int r1, int r2);
 
 // Draws r1 then r2 from `random` and returns CardFromDraws(r1, r2).
-CanvasCard DrawRandomCard(Rand15& random);
+common::CanvasCard DrawRandomCard(Rand15& random);
 
 }  // namespace table

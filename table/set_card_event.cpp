@@ -17,6 +17,9 @@ std::atomic<int> targetId{wxID_NONE};
 wxSetCardEvent::wxSetCardEvent(wxEventType type, int id)
     : wxEvent(id, type == wxEVT_NULL ? wxEventType(wxEVT_SET_CARD) : type) {}
 
+wxSetCardEvent::wxSetCardEvent(common::CanvasCard card, int slot, int id)
+    : wxEvent(id, wxEVT_SET_CARD), m_card(card.rank), m_suit(card.suit), m_pos(slot) {}
+
 wxEvent* wxSetCardEvent::Clone() const {
   const int canvasId = targetId.load();
   auto* copy = new wxSetCardEvent(GetEventType(), canvasId != wxID_NONE ? canvasId : GetId());

@@ -67,7 +67,7 @@ std::vector<Placement> TableState::ClearBoard() {
 }
 
 Placement TableState::DealRandomCard(int slot) {
-  CanvasCard card;
+  common::CanvasCard card;
   bool repeated;
   do {
     card = DrawRandomCard(m_random);

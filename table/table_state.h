@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "table/canvas_card.h"
+#include "common/canvas_card.h"
 #include "table/random_card.h"
 #include "table/slot_geometry.h"
 
@@ -75,7 +75,7 @@ class TableState {
   // non-empty slots in slot order, with "--" just before slot 2's card when it holds one.
   std::vector<std::string> CalculateHandsArgs() const;
 
-  CanvasCard Card(int slot) const { return {m_cards.at(slot), m_suits.at(slot)}; }
+  common::CanvasCard Card(int slot) const { return {m_cards.at(slot), m_suits.at(slot)}; }
   // Whether the slot has been placed at least once (its button exists).
   bool Shown(int slot) const { return m_shown.at(slot); }
 

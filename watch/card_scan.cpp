@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "cards/card.h"
+
 namespace watch {
 
 namespace {
@@ -101,10 +103,9 @@ const Image4* CardTemplates::Get(int rank, int suit) {
 }
 
 std::string CardTemplates::ResourceName(int rank, int suit) {
-  static constexpr char kRankLetters[] = "23456789TJQKA";
   static constexpr char kSuitLetters[] = "cdhs";
   std::string name = "IDB_PARTY_";
-  name += kRankLetters[rank - 2];
+  name += cards::kRankChars[static_cast<std::size_t>(rank - 2)];
   name += kSuitLetters[suit];
   return name;
 }
@@ -126,7 +127,7 @@ ScanSummary partyScan(const Image4& image, ScanMode mode, CardTemplates& templat
       if (match.found) {
         const int slot = mode == ScanMode::kHole ? match.x / kHoleSlotWidth
                                                  : match.x / kBoardSlotWidth + kFirstBoardSlot;
-        sink(rank, suit, slot);
+        sink(common::CanvasCard{rank, suit}, slot);
       }
       summary.bestScore = std::max(summary.bestScore, match.score);
     }

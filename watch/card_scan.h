@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/canvas_card.h"
 #include "common/scoped_timer.h"
 #include "watch/image4.h"
 
@@ -85,10 +86,10 @@ class CardTemplates {
   std::array<std::optional<Image4>, 52> m_templates;
 };
 
-// Receives each card found: rank 2..14, suit 0..3, and the table slot (hole mode: x / 20, so
-// 0 and 1 for the hole cards, 2 and more when a wide seat rectangle reaches into the flop;
-// board mode: x / 58 + 2, 2 to 6).
-using CardSink = std::function<void(int rank, int suit, int slot)>;
+// Receives each card found (rank 2..14) and its table slot (hole mode: x / 20, so 0 and 1 for
+// the hole cards, 2 and more when a wide seat rectangle reaches into the flop; board mode:
+// x / 58 + 2, 2 to 6).
+using CardSink = std::function<void(common::CanvasCard card, int slot)>;
 
 // What a scan did, for its caller and for tests.
 struct ScanSummary {

@@ -163,7 +163,7 @@ bool ParseChatLine(std::string_view line, HandState& state, common::TableSink& t
       using namespace std::chrono_literals;
       common::waitForShutdown(500ms);
     }
-    for (int pos = 0; pos < 7; ++pos) table.PostPlacement(pos, 0, 0);
+    for (int pos = 0; pos < 7; ++pos) table.PostPlacement(common::CanvasCard{}, pos);
     hand.rake = 0;
     hand.toCall = hand.bigBlind;
     hand.pot = hand.smallBlind + hand.bigBlind;

@@ -58,7 +58,7 @@ std::uint8_t nearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint
   return best;
 }
 
-Image4 reduceToPalette(const common::RgbImage& picture) {
+Image4 reduceToPalette(const platform::RgbImage& picture) {
   if (picture.empty() || picture.pixels.size() < static_cast<std::size_t>(picture.width) *
                                                      static_cast<std::size_t>(picture.height) * 3) {
     return {};

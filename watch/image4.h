@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 
 namespace watch {
 
@@ -64,7 +64,7 @@ std::uint8_t nearestPaletteIndex(std::uint8_t red, std::uint8_t green, std::uint
 
 // Every pixel of a 24-bit picture (rows from the top) reduced to its nearest palette index;
 // the result has the same size, with y counted from the bottom.
-Image4 reduceToPalette(const common::RgbImage& picture);
+Image4 reduceToPalette(const platform::RgbImage& picture);
 
 // A Windows BMP file of the image: 4 bits per pixel, the 16-colour palette, rows bottom-up.
 std::vector<std::uint8_t> encodeBmp4(const Image4& image);

@@ -29,7 +29,7 @@ bool WriteDebugCopy(const Image4& image, const std::string& path);
 struct ScanHooks {
   // The seat chosen in the main frame: 1 to 10, 0 when none.
   std::function<int()> chosenSeat;
-  // Places one card found (rank 2..14, suit 0..3, slot) on the table canvas.
+  // Places one card found, with its slot, on the table canvas.
   CardSink place;
   // Where the seat capture is copied; empty for no copy.
   std::string debugCopyPath;

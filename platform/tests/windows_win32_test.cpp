@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/tests/win32_table_pattern.h"
 #include "platform/windows.h"
-#include "tools/win32-table-client/pattern.h"
 
 namespace platform {
 namespace {
@@ -432,7 +432,7 @@ std::array<std::uint8_t, 3> expectedColour(const ScreenRect& client, const Scree
 
 // Where `image` (a capture of `rect`) first differs from what it should show; empty when
 // nowhere.
-std::string firstDifference(const common::RgbImage& image, const ScreenRect& rect,
+std::string firstDifference(const platform::RgbImage& image, const ScreenRect& rect,
                             const ScreenRect& client, const ScreenRect& screen) {
   if (image.width != rect.width() || image.height != rect.height()) {
     return "an image of " + std::to_string(image.width) + " x " + std::to_string(image.height);
@@ -533,7 +533,7 @@ TEST(CaptureTest, NothingOrBlackWhereNothingCanBeSeen) {
   }
   // A rectangle wholly off the screen is all black, at its full size.
   const ScreenRect away{screen.right + 10, screen.top, screen.right + 30, screen.top + 5};
-  const common::RgbImage image = captureScreen(away);
+  const platform::RgbImage image = captureScreen(away);
   EXPECT_EQ(image.width, 20);
   EXPECT_EQ(image.height, 5);
   EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), 0),

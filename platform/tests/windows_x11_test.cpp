@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 #include "platform/windows.h"
 #include "platform/x11/screen_capture.h"
 
@@ -186,6 +186,10 @@ class TestWindow {
     XSync(m_display, False);
   }
   void SetText(const std::string& text) { setProperty("_RICHEDIT_TEXT", "UTF8_STRING", text); }
+  void DeleteText() {
+    XDeleteProperty(m_display, m_window, XInternAtom(m_display, "_RICHEDIT_TEXT", False));
+    XSync(m_display, False);
+  }
   void SetFrameExtents(long left, long right, long top, long bottom) {
     const long extents[4] = {left, right, top, bottom};
     XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False),
@@ -633,6 +637,35 @@ TEST(X11Controls, EmptyTextWhenTheControlHasNoneOrHasGone) {
   }
 }
 
+// A chat control whose text is emptied or taken away while it is watched reads as no text,
+// and reads its next text again.
+TEST(X11Controls, EmptyTextWhenTheTextIsEmptiedOrDeleted) {
+  TestWindow table({});
+  TestWindow chat({.x = 0, .y = 0, .width = 50, .height = 50, .parent = table.id()});
+  chat.SetClass("chat", "RICHEDIT");
+  const WindowHandle control = platform::findChildByClass(table.id(), "RICHEDIT");
+  ASSERT_EQ(control & kIdMask, chat.id());
+  const std::string text = "Dealer: Game #1 starts.\r\n";
+  const struct {
+    const char* what;
+    std::function<void()> takeAway;
+  } cases[] = {{"emptied", [&] { chat.SetText(""); }}, {"deleted", [&] { chat.DeleteText(); }}};
+  for (const auto& c : cases) {
+    chat.SetText(text);
+    ASSERT_EQ(platform::controlTextLength(control), text.size()) << c.what;
+    c.takeAway();
+    EXPECT_EQ(platform::controlTextLength(control), 0u) << c.what;
+    char buffer[8] = "xxxxxxx";
+    EXPECT_EQ(platform::controlText(control, buffer, sizeof buffer), 0u) << c.what;
+    EXPECT_EQ(buffer[0], '\0') << c.what;
+    EXPECT_EQ(buffer[1], 'x') << c.what << ": written past the empty text";
+    chat.SetText(text);
+    char again[64] = {};
+    EXPECT_EQ(platform::controlText(control, again, sizeof again), text.size()) << c.what;
+    EXPECT_EQ(std::string(again), text) << c.what;
+  }
+}
+
 TEST(X11Windows, ADestroyedWindowIsGone) {
   TestWindow window({});
   window.SetUtf8Title("Table 3 - Hold'em");
@@ -727,9 +760,9 @@ TEST(X11Errors, ErrorsOfOtherConnectionsReachTheirOwnHandler) {
 // The screen's pixels, as drawn; a window no window manager moves.
 class X11Capture : public testing::Test {
  protected:
-  static common::RgbImage expected(int width, int height,
-                                   const std::function<std::array<std::uint8_t, 3>(int, int)>& at) {
-    common::RgbImage image(width, height);
+  static platform::RgbImage expected(
+      int width, int height, const std::function<std::array<std::uint8_t, 3>(int, int)>& at) {
+    platform::RgbImage image(width, height);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const auto rgb = at(x, y);
@@ -739,8 +772,8 @@ class X11Capture : public testing::Test {
     return image;
   }
   // Compares whole images and reports the first differing pixel.
-  static testing::AssertionResult samePixels(const common::RgbImage& actual,
-                                             const common::RgbImage& wanted) {
+  static testing::AssertionResult samePixels(const platform::RgbImage& actual,
+                                             const platform::RgbImage& wanted) {
     if (actual.width != wanted.width || actual.height != wanted.height) {
       return testing::AssertionFailure() << "size " << actual.width << "x" << actual.height
                                          << ", wanted " << wanted.width << "x" << wanted.height;
@@ -978,7 +1011,7 @@ TEST(X11PixelFormats, ConvertsThroughTheMasks) {
     ASSERT_TRUE(XInitImage(&image)) << c.name;
 
     // Placed one pixel in from the corner of a larger picture, whose other pixels stay.
-    common::RgbImage out(width + 2, 3, 7, 7, 7);
+    platform::RgbImage out(width + 2, 3, 7, 7, 7);
     ASSERT_TRUE(platform::x11::copyPixels(image, out, 1, 1)) << c.name;
     for (int i = 0; i < width; ++i) {
       const auto& want = c.pixels[static_cast<std::size_t>(i)].rgb;
@@ -991,7 +1024,7 @@ TEST(X11PixelFormats, ConvertsThroughTheMasks) {
     EXPECT_EQ(untouched, static_cast<long>(out.pixels.size()) - 3 * width) << c.name;
 
     // No room there: nothing is written.
-    common::RgbImage small(width, 1, 7, 7, 7);
+    platform::RgbImage small(width, 1, 7, 7, 7);
     EXPECT_FALSE(platform::x11::copyPixels(image, small, 1, 0)) << c.name;
     EXPECT_EQ(std::count(small.pixels.begin(), small.pixels.end(), 7),
               static_cast<long>(small.pixels.size()))
@@ -1014,7 +1047,7 @@ TEST(X11PixelFormats, RefusesAColourMappedImage) {
   image.bits_per_pixel = 8;
   image.bytes_per_line = 4;
   ASSERT_TRUE(XInitImage(&image));
-  common::RgbImage out(4, 1);
+  platform::RgbImage out(4, 1);
   EXPECT_FALSE(platform::x11::copyPixels(image, out, 0, 0));
 }
 

@@ -84,8 +84,8 @@ bool attachSegment(const DisplayConnection::Session& session, CaptureState& stat
 
 // Reads `area` of the root window through the shared segment into `out` at (outX, outY).
 // false when XShm cannot be used (then the caller reads with XGetImage).
-bool readWithShm(const DisplayConnection::Session& session, const Area& area, common::RgbImage& out,
-                 int outX, int outY) {
+bool readWithShm(const DisplayConnection::Session& session, const Area& area,
+                 platform::RgbImage& out, int outX, int outY) {
   CaptureState& state = session.capture();
   Display* display = session.display();
   if (state.shm == CaptureState::Shm::kUnusable) return false;
@@ -129,7 +129,7 @@ bool readWithShm(const DisplayConnection::Session& session, const Area& area, co
 }
 
 bool readWithGetImage(const DisplayConnection::Session& session, const Area& area,
-                      common::RgbImage& out, int outX, int outY) {
+                      platform::RgbImage& out, int outX, int outY) {
   XImage* image = XGetImage(session.display(), session.root(), area.x, area.y,
                             static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
                             AllPlanes, ZPixmap);
@@ -151,7 +151,7 @@ void CaptureState::Release(Display* display) {
   shm = Shm::kUntried;
 }
 
-bool copyPixels(const XImage& image, common::RgbImage& out, int x, int y) {
+bool copyPixels(const XImage& image, platform::RgbImage& out, int x, int y) {
   if (image.format != ZPixmap || image.red_mask == 0 || image.green_mask == 0 ||
       image.blue_mask == 0) {
     return false;
@@ -193,7 +193,7 @@ bool copyPixels(const XImage& image, common::RgbImage& out, int x, int y) {
   return true;
 }
 
-common::RgbImage captureScreenWith(const ScreenRect& rect, CaptureMethod method) {
+platform::RgbImage captureScreenWith(const ScreenRect& rect, CaptureMethod method) {
   // In 64 bits: right - left of two ints may not fit in one.
   const long long width = static_cast<long long>(rect.right) - rect.left;
   const long long height = static_cast<long long>(rect.bottom) - rect.top;
@@ -216,9 +216,9 @@ common::RgbImage captureScreenWith(const ScreenRect& rect, CaptureMethod method)
     return {};
   }
 
-  common::RgbImage image;
+  platform::RgbImage image;
   try {
-    image = common::RgbImage(static_cast<int>(width), static_cast<int>(height));  // black
+    image = platform::RgbImage(static_cast<int>(width), static_cast<int>(height));  // black
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -243,7 +243,7 @@ common::RgbImage captureScreenWith(const ScreenRect& rect, CaptureMethod method)
 
 namespace platform {
 
-common::RgbImage captureScreen(const ScreenRect& rect) {
+platform::RgbImage captureScreen(const ScreenRect& rect) {
   return x11::captureScreenWith(rect, x11::CaptureMethod::kAutomatic);
 }
 

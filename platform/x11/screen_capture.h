@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 #include "platform/windows.h"
 
 namespace platform::x11 {
@@ -35,12 +35,12 @@ struct CaptureState {
 };
 
 // captureScreen with a chosen method; the benchmark compares the two.
-common::RgbImage captureScreenWith(const ScreenRect& rect, CaptureMethod method);
+platform::RgbImage captureScreenWith(const ScreenRect& rect, CaptureMethod method);
 
 // Copies a ZPixmap image of a TrueColor or DirectColor visual into `out` with its top-left
 // pixel at (x, y), each pixel's channels taken through the image's masks and scaled to 8 bits
 // (a 5-bit channel's 31 becomes 255). false, with nothing written, when the image has no
 // colour masks (a colour-mapped visual) or does not fit inside `out` there.
-bool copyPixels(const XImage& image, common::RgbImage& out, int x, int y);
+bool copyPixels(const XImage& image, platform::RgbImage& out, int x, int y);
 
 }  // namespace platform::x11

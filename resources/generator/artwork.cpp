@@ -10,7 +10,7 @@ namespace resgen {
 
 namespace {
 
-void paste(common::RgbImage& target, const common::RgbImage& source, int left, int top) {
+void paste(platform::RgbImage& target, const platform::RgbImage& source, int left, int top) {
   for (int y = 0; y < source.height; ++y) {
     for (int x = 0; x < source.width; ++x) {
       const std::uint8_t* from = source.at(x, y);
@@ -19,7 +19,7 @@ void paste(common::RgbImage& target, const common::RgbImage& source, int left, i
   }
 }
 
-void fillRect(common::RgbImage& image, int left, int top, int right, int bottom,
+void fillRect(platform::RgbImage& image, int left, int top, int right, int bottom,
               std::array<std::uint8_t, 3> colour) {
   for (int y = std::max(top, 0); y <= std::min(bottom, image.height - 1); ++y) {
     for (int x = std::max(left, 0); x <= std::min(right, image.width - 1); ++x) {
@@ -29,7 +29,7 @@ void fillRect(common::RgbImage& image, int left, int top, int right, int bottom,
 }
 
 // A small card for the icon: outlined white rectangle with a suit symbol in the middle.
-void drawIconCard(common::RgbImage& image, int left, int top, int suit) {
+void drawIconCard(platform::RgbImage& image, int left, int top, int suit) {
   constexpr int kWidth = 14;
   constexpr int kHeight = 19;
   fillRect(image, left, top, left + kWidth - 1, top + kHeight - 1, {20, 20, 20});
@@ -39,13 +39,13 @@ void drawIconCard(common::RgbImage& image, int left, int top, int suit) {
 
 }  // namespace
 
-common::RgbImage cardSheet() {
+platform::RgbImage cardSheet() {
   constexpr int kColumns = 15;
-  common::RgbImage sheet(kColumns * art::kCardWidth, 4 * art::kCardHeight);
+  platform::RgbImage sheet(kColumns * art::kCardWidth, 4 * art::kCardHeight);
   for (int suit = 0; suit < 4; ++suit) {
     for (int column = 0; column < kColumns; ++column) {
       const int rank = column + 1;
-      const common::RgbImage face =
+      const platform::RgbImage face =
           (column == 0 || column == kColumns - 1) ? art::blankFace() : art::cardFace(rank, suit);
       paste(sheet, face, column * art::kCardWidth, suit * art::kCardHeight);
     }
@@ -53,8 +53,8 @@ common::RgbImage cardSheet() {
   return sheet;
 }
 
-common::RgbImage blankSlot() {
-  common::RgbImage slot(art::kCardWidth, art::kCardHeight, 51, 102, 51);
+platform::RgbImage blankSlot() {
+  platform::RgbImage slot(art::kCardWidth, art::kCardHeight, 51, 102, 51);
   constexpr std::array<std::uint8_t, 3> kWhite = {255, 255, 255};
   const int last = art::kCardWidth - 2;  // frame's outer right column
   const int bottom = art::kCardHeight - 2;
@@ -110,7 +110,7 @@ std::vector<std::uint8_t> nutsChime(std::size_t count, std::uint32_t samplesPerS
 
 RgbaImage programIcon() {
   constexpr int kSize = 32;
-  common::RgbImage picture(kSize, kSize, 51, 102, 51);
+  platform::RgbImage picture(kSize, kSize, 51, 102, 51);
   drawIconCard(picture, 4, 5, art::kHearts);
   drawIconCard(picture, 14, 8, art::kSpades);
 

@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 #include "resources/generator/formats.h"
 
 namespace resgen {
 
 // The card sheet: 15 x 4 cells of 40 x 54, row = suit, column k = rank k + 1, columns 0 and
 // 14 blank faces.
-common::RgbImage cardSheet();
+platform::RgbImage cardSheet();
 
 // The empty-slot image: table green with a white frame one pixel in from the edge, four
 // pixels thick at the top and two at the sides and the bottom.
-common::RgbImage blankSlot();
+platform::RgbImage blankSlot();
 
 // The nuts alert: `count` unsigned 8-bit samples at `samplesPerSecond`, a two-note chime.
 std::vector<std::uint8_t> nutsChime(std::size_t count, std::uint32_t samplesPerSecond);

@@ -121,7 +121,7 @@ std::uint32_t adler32(std::span<const std::uint8_t> bytes) {
   return b << 16 | a;
 }
 
-std::optional<std::vector<std::uint8_t>> encodeBmp8(const common::RgbImage& picture) {
+std::optional<std::vector<std::uint8_t>> encodeBmp8(const platform::RgbImage& picture) {
   if (picture.empty()) return std::nullopt;
   std::map<std::array<std::uint8_t, 3>, std::uint8_t> indexOf;
   for (std::size_t i = 0; i + 2 < picture.pixels.size(); i += 3) {
@@ -157,7 +157,7 @@ std::optional<std::vector<std::uint8_t>> encodeBmp8(const common::RgbImage& pict
   return out;
 }
 
-std::vector<std::uint8_t> encodePng(const common::RgbImage& picture) {
+std::vector<std::uint8_t> encodePng(const platform::RgbImage& picture) {
   return encodePngRaw(picture.width, picture.height, 3, picture.pixels);
 }
 

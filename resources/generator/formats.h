@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 
 namespace resgen {
 
@@ -21,10 +21,10 @@ struct RgbaImage {
 // A Windows BMP of 8 bits per pixel with a 256-entry palette (the picture's own colours in
 // ascending RGB order, the rest black), rows bottom-up. Nothing if the picture is empty or
 // has more than 256 colours.
-std::optional<std::vector<std::uint8_t>> encodeBmp8(const common::RgbImage& picture);
+std::optional<std::vector<std::uint8_t>> encodeBmp8(const platform::RgbImage& picture);
 
 // PNG files, 8 bits per channel, with the image data in uncompressed deflate blocks.
-std::vector<std::uint8_t> encodePng(const common::RgbImage& picture);
+std::vector<std::uint8_t> encodePng(const platform::RgbImage& picture);
 std::vector<std::uint8_t> encodePng(const RgbaImage& picture);
 
 // An .ico file holding the one 32-bit image with its AND mask (set where alpha is 0).

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cards/card.h"
 #include "resources/card_art.h"
 #include "resources/generator/artwork.h"
 #include "resources/generator/formats.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Resource> resources;
-  const common::RgbImage sheet = resgen::cardSheet();
+  const platform::RgbImage sheet = resgen::cardSheet();
   auto sheetBmp = resgen::encodeBmp8(sheet);
   auto blankBmp = resgen::encodeBmp8(resgen::blankSlot());
   if (!sheetBmp || !blankBmp) {
@@ -86,13 +87,12 @@ int main(int argc, char** argv) {
   resources.push_back({"IDB_CARDS", ".bmp", std::move(*sheetBmp)});
   resources.push_back({"IDB_BLANK", ".bmp", std::move(*blankBmp)});
 
-  constexpr char kRankLetters[] = "23456789TJQKA";
   constexpr char kSuitLetters[] = "CDHS";
   for (int rank = 2; rank <= 14; ++rank) {
     for (int suit = 0; suit < 4; ++suit) {
-      const common::RgbImage strip = art::cornerStrip(art::cardFace(rank, suit));
+      const platform::RgbImage strip = art::cornerStrip(art::cardFace(rank, suit));
       std::string name = "IDB_PARTY_";
-      name += kRankLetters[rank - 2];
+      name += cards::kRankChars[static_cast<std::size_t>(rank - 2)];
       name += kSuitLetters[suit];
       resources.push_back({name, ".bmp", watch::encodeBmp4(watch::reduceToPalette(strip))});
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cards/card.h"
 #include "resources/card_art.h"
 #include "resources/tests/reference_template.h"
 #include "watch/card_scan.h"
@@ -13,11 +14,10 @@
 
 namespace {
 
-constexpr char kRankLetters[] = "23456789TJQKA";
 constexpr char kSuitLetters[] = "cdhs";
 
 std::string cardName(int rank, int suit) {
-  return std::string{kRankLetters[rank - 2], kSuitLetters[suit]};
+  return std::string{cards::kRankChars[static_cast<std::size_t>(rank - 2)], kSuitLetters[suit]};
 }
 
 bool isRed(int suit) { return suit == art::kDiamonds || suit == art::kHearts; }
@@ -126,7 +126,7 @@ TEST(CardArtTest, EachFaceMatchesOnlyItsOwnTemplateAtItsStrip) {
 TEST(CardArtTest, FacesHaveOutlineWhiteGroundAndTheSuitsInk) {
   for (int rank = 1; rank <= 15; ++rank) {  // 1 and 15: the blank face
     for (int suit = 0; suit < 4; ++suit) {
-      const common::RgbImage face =
+      const platform::RgbImage face =
           (rank == 1 || rank == 15) ? art::blankFace() : art::cardFace(rank, suit);
       const std::string name = (rank == 1 || rank == 15) ? "blank" : cardName(rank, suit);
       ASSERT_EQ(face.width, art::kCardWidth);
@@ -162,7 +162,7 @@ TEST(CardArtTest, FacesHaveOutlineWhiteGroundAndTheSuitsInk) {
 }
 
 TEST(CardArtTest, OutOfRangeCardsAreBlank) {
-  const common::RgbImage blank = art::blankFace();
+  const platform::RgbImage blank = art::blankFace();
   for (const auto& [rank, suit] : {std::pair{0, 0}, {1, 0}, {15, 0}, {2, -1}, {2, 4}}) {
     EXPECT_EQ(art::cardFace(rank, suit).pixels, blank.pixels) << rank << "/" << suit;
   }

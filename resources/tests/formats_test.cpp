@@ -82,7 +82,7 @@ std::vector<std::uint8_t> unpackPng(std::span<const std::uint8_t> png, int& widt
 TEST(FormatsTest, PngHoldsThePixelsInStoredBlocks) {
   // 200 x 120 RGB is more than one stored block (at most 65535 bytes) can take.
   for (const auto& [width, height] : {std::pair{1, 1}, {3, 2}, {200, 120}}) {
-    common::RgbImage picture(width, height);
+    platform::RgbImage picture(width, height);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
       picture.pixels[i] = static_cast<std::uint8_t>(i * 7 + 3);
     }
@@ -109,14 +109,14 @@ TEST(FormatsTest, PngWithAlpha) {
 }
 
 TEST(FormatsTest, Bmp8RefusesMoreThan256Colours) {
-  common::RgbImage picture(257, 1);
+  platform::RgbImage picture(257, 1);
   for (int x = 0; x < 257; ++x)
     picture.at(x, 0)[0] = static_cast<std::uint8_t>(x), picture.at(x, 0)[1] = x > 255;
   EXPECT_FALSE(resgen::encodeBmp8(picture).has_value());
   picture.at(256, 0)[0] = 0;  // back to 256 colours
   picture.at(256, 0)[1] = 0;
   EXPECT_TRUE(resgen::encodeBmp8(picture).has_value());
-  EXPECT_FALSE(resgen::encodeBmp8(common::RgbImage{}).has_value());
+  EXPECT_FALSE(resgen::encodeBmp8(platform::RgbImage{}).has_value());
 }
 
 TEST(FormatsTest, WavePadsAnOddDataChunk) {

@@ -26,7 +26,7 @@ std::span<const std::uint8_t> mustFind(std::string_view name) {
 }
 
 // An uncompressed 8-bit BMP with a palette, decoded to RGB; asserts on anything else.
-common::RgbImage decodeBmp8(std::span<const std::uint8_t> bytes) {
+platform::RgbImage decodeBmp8(std::span<const std::uint8_t> bytes) {
   EXPECT_GE(bytes.size(), 54u + 1024u);
   if (bytes.size() < 54 + 1024) return {};
   EXPECT_EQ(bytes[0], 'B');
@@ -45,7 +45,7 @@ common::RgbImage decodeBmp8(std::span<const std::uint8_t> bytes) {
   const std::size_t stride = (static_cast<std::size_t>(width) + 3) / 4 * 4;
   EXPECT_EQ(bytes.size(), dataOffset + stride * static_cast<std::size_t>(height));
   if (width <= 0 || height <= 0 || bytes.size() < dataOffset + stride * height) return {};
-  common::RgbImage image(width, height);
+  platform::RgbImage image(width, height);
   for (int row = 0; row < height; ++row) {
     const std::size_t rowStart = dataOffset + stride * static_cast<std::size_t>(height - 1 - row);
     for (int x = 0; x < width; ++x) {
@@ -59,7 +59,7 @@ common::RgbImage decodeBmp8(std::span<const std::uint8_t> bytes) {
   return image;
 }
 
-bool sameCell(const common::RgbImage& sheet, int left, int top, const common::RgbImage& face) {
+bool sameCell(const platform::RgbImage& sheet, int left, int top, const platform::RgbImage& face) {
   for (int y = 0; y < face.height; ++y) {
     if (!std::equal(face.at(0, y), face.at(0, y) + face.width * 3, sheet.at(left, top + y))) {
       return false;
@@ -113,7 +113,7 @@ TEST(ResourcesTest, NamesListEveryResourceOnceAndEachIsFound) {
 }
 
 TEST(ResourcesTest, CardSheetCellsAreTheCardFaces) {
-  const common::RgbImage sheet = decodeBmp8(mustFind("IDB_CARDS"));
+  const platform::RgbImage sheet = decodeBmp8(mustFind("IDB_CARDS"));
   ASSERT_EQ(sheet.width, 600);
   ASSERT_EQ(sheet.height, 216);
   for (int suit = 0; suit < 4; ++suit) {
@@ -129,7 +129,7 @@ TEST(ResourcesTest, CardSheetCellsAreTheCardFaces) {
 }
 
 TEST(ResourcesTest, BlankSlotIsGreenWithTheWhiteFrame) {
-  const common::RgbImage blank = decodeBmp8(mustFind("IDB_BLANK"));
+  const platform::RgbImage blank = decodeBmp8(mustFind("IDB_BLANK"));
   ASSERT_EQ(blank.width, 40);
   ASSERT_EQ(blank.height, 54);
   int white = 0;

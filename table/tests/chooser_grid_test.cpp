@@ -11,7 +11,7 @@ namespace {
 TEST(ChooserGridTest, PressesOnTheSheet) {
   struct Case {
     int x, y;
-    CanvasCard card;
+    common::CanvasCard card;
   };
   const Case cases[] = {
       {40, 0, {2, 0}},
@@ -58,7 +58,7 @@ TEST(ChooserGridTest, EveryCardIsPickedFromItsOwnImageCell) {
       const Point cell = CardImageOf(rank, suit).sheetCell;
       for (const Point corner : {Point{0, 0}, Point{kCardWidth - 1, kCardHeight - 1}}) {
         const auto card = CardAtSheetPosition(cell.x + corner.x, cell.y + corner.y);
-        EXPECT_EQ(card, (CanvasCard{rank, suit})) << rank << "/" << suit;
+        EXPECT_EQ(card, (common::CanvasCard{rank, suit})) << rank << "/" << suit;
       }
     }
   }

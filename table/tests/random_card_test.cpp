@@ -43,7 +43,7 @@ TEST(RandomCardTest, DrawsStayWithinFifteenBits) {
 TEST(RandomCardTest, DrawFormulaBoundaries) {
   struct Case {
     int r1, r2;
-    CanvasCard card;
+    common::CanvasCard card;
   };
   // Rank steps every 32768 / 13 draws (about 2520.6), suit every 8192.
   const Case cases[] = {
@@ -56,8 +56,8 @@ TEST(RandomCardTest, DrawFormulaBoundaries) {
 
 TEST(RandomCardTest, RankDrawnFirstThenSuit) {
   Rand15 random(1);  // 16838, 5758, 10113, 17515
-  EXPECT_EQ(DrawRandomCard(random), (CanvasCard{8, 0}));
-  EXPECT_EQ(DrawRandomCard(random), (CanvasCard{6, 2}));
+  EXPECT_EQ(DrawRandomCard(random), (common::CanvasCard{8, 0}));
+  EXPECT_EQ(DrawRandomCard(random), (common::CanvasCard{6, 2}));
 }
 
 TEST(RandomCardTest, EveryCardIsDrawnOverManySeeds) {
@@ -65,7 +65,7 @@ TEST(RandomCardTest, EveryCardIsDrawnOverManySeeds) {
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
     Rand15 random(seed);
     for (int i = 0; i < 50; ++i) {
-      const CanvasCard card = DrawRandomCard(random);
+      const common::CanvasCard card = DrawRandomCard(random);
       ASSERT_GE(card.rank, 2) << "seed " << seed;
       ASSERT_LE(card.rank, 14) << "seed " << seed;
       ASSERT_GE(card.suit, 0) << "seed " << seed;

@@ -31,7 +31,7 @@ std::string describe(const std::vector<Step>& steps) {
 std::string describe(const TableState& state) {
   std::string text;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    const CanvasCard card = state.Card(slot);
+    const common::CanvasCard card = state.Card(slot);
     text += card.rank == 0 ? "--" : analysis::CardText(card.rank, card.suit);
     text += ' ';
   }
@@ -100,7 +100,7 @@ TEST(TableStateTest, DebugLinesAndImages) {
     EXPECT_EQ(p.outcome, Outcome::kPlaced) << describe({c.step});
     EXPECT_EQ(p.debugLine, c.line) << describe({c.step});
     EXPECT_EQ(p.image, c.image) << describe({c.step});
-    EXPECT_EQ(state.Card(c.step.slot), (CanvasCard{c.step.rank, c.step.suit}));
+    EXPECT_EQ(state.Card(c.step.slot), (common::CanvasCard{c.step.rank, c.step.suit}));
   }
 }
 
@@ -364,7 +364,7 @@ TEST(TableStateTest, DealingOverManySeeds) {
     }
     std::set<std::pair<int, int>> cards;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-      const CanvasCard card = state.Card(slot);
+      const common::CanvasCard card = state.Card(slot);
       ASSERT_GE(card.rank, 2) << "seed " << seed << ": " << describe(state);
       ASSERT_LE(card.rank, 14) << "seed " << seed << ": " << describe(state);
       ASSERT_GE(card.suit, 0) << "seed " << seed << ": " << describe(state);
@@ -374,7 +374,7 @@ TEST(TableStateTest, DealingOverManySeeds) {
     EXPECT_EQ(cards.size(), 7u) << "seed " << seed << ": " << describe(state);
 
     // A new hand on the full table.
-    const CanvasCard oldSlot0 = state.Card(0);
+    const common::CanvasCard oldSlot0 = state.Card(0);
     const auto placements = state.DealRandomCards();
     ASSERT_EQ(placements.size(), 7u) << "seed " << seed;
     EXPECT_EQ(describe(state).substr(6), "-- -- -- -- -- ") << "seed " << seed;
@@ -439,8 +439,8 @@ TEST(TableStateTest, DealtCardsAreComparedWithLowerSlotsOnly) {
   state.SetCard(6, 8, 0);
   const Placement p = state.DealRandomCard(0);
   EXPECT_EQ(p.outcome, Outcome::kPlaced);
-  EXPECT_EQ(state.Card(0), (CanvasCard{8, 0}));
-  EXPECT_EQ(state.Card(6), (CanvasCard{8, 0}));
+  EXPECT_EQ(state.Card(0), (common::CanvasCard{8, 0}));
+  EXPECT_EQ(state.Card(6), (common::CanvasCard{8, 0}));
 }
 
 TEST(TableStateTest, ADealtSlotIsNotComparedWithItsOwnCard) {
@@ -462,9 +462,10 @@ TEST(TableStateTest, DealRandomCardAvoidsEveryLowerSlot) {
                                      {3, 2, 3}, {4, 3, 0}, {5, 3, 1}};
     for (const Step& s : below) state.SetCard(s.slot, s.rank, s.suit);
     state.DealRandomCard(6);
-    const CanvasCard river = state.Card(6);
+    const common::CanvasCard river = state.Card(6);
     for (const Step& s : below)
-      EXPECT_NE(river, (CanvasCard{s.rank, s.suit})) << "seed " << seed << ": " << describe(state);
+      EXPECT_NE(river, (common::CanvasCard{s.rank, s.suit}))
+          << "seed " << seed << ": " << describe(state);
   }
 }
 
@@ -474,7 +475,7 @@ TEST(TableStateTest, RepeatedDrawIsDrawnAgainWithTwoFreshDraws) {
   TableState state = clearedTable(1);
   state.DealRandomCards();
   state.DealRandomCards();
-  EXPECT_EQ(state.Card(4), (CanvasCard{3, 1})) << describe(state);
+  EXPECT_EQ(state.Card(4), (common::CanvasCard{3, 1})) << describe(state);
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ wxImage capturePotStrip() {
   table::MyCanvas* canvas = table::TheCanvas();
   canvas->Update();
   const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 80));
-  const common::RgbImage shot =
+  const platform::RgbImage shot =
       platform::captureScreen({origin.x, origin.y, origin.x + 400, origin.y + 20});
   wxImage image(400, 20);
   if (!shot.empty()) std::copy(shot.pixels.begin(), shot.pixels.end(), image.GetData());

@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/calculation_thread.h"
 #include "platform/debug_output.h"
 #include "table/canvas.h"
 #include "table/card_bitmaps.h"
@@ -74,26 +73,25 @@ class TableViewTest : public ::testing::Test {
         new wxFrame(nullptr, wxID_ANY, "Foldwatch GUI test", wxDefaultPosition, wxSize(500, 300));
     m_canvas = new MyCanvas(m_frame, wxPoint(0, 0), wxSize(500, 300));
     m_canvas->SetBackgroundColour(wxColour(51, 102, 51));
+    m_canvas->SetCalculationHook(
+        [this](std::vector<std::string> args) { m_runs.push_back(std::move(args)); });
   }
 
   void TearDown() override {
-    EXPECT_TRUE(waitForRuns()) << "calculation runs still active";
     if (CardChooser* chooser = ExistingCardChooser()) chooser->Hide();
     delete m_frame;
     EXPECT_EQ(TheCanvas(), nullptr);
     EXPECT_EQ(guitest::TakeLoggedProblems(), std::vector<std::string>{});
   }
 
-  static bool waitForRuns() {
-    return guitest::PumpUntil([] { return app::CalculationsInProgress() == 0; });
-  }
-
-  bool waitForCard(int slot, CanvasCard card) {
+  bool waitForCard(int slot, common::CanvasCard card) {
     return guitest::PumpUntil([&] { return m_canvas->State().Card(slot) == card; });
   }
 
   wxFrame* m_frame = nullptr;
   MyCanvas* m_canvas = nullptr;
+  // The arguments of every calculation run the canvas asked for, in order.
+  std::vector<std::vector<std::string>> m_runs;
 };
 
 TEST_F(TableViewTest, CanvasIdentity) {
@@ -107,7 +105,9 @@ TEST_F(TableViewTest, CanvasIdentity) {
 }
 
 TEST_F(TableViewTest, EventTypeAndClone) {
-  wxSetCardEvent event(wxEVT_SET_CARD, 0);
+  wxSetCardEvent event(common::CanvasCard{11, 2}, 5);
+  EXPECT_EQ(event.GetEventType(), wxEVT_SET_CARD);
+  EXPECT_EQ(event.GetId(), 0);
   EXPECT_NE(wxEventType(wxEVT_SET_CARD), wxEVT_NULL);
   wxObject* created = wxCreateDynamicObject("wxSetCardEvent");
   ASSERT_NE(created, nullptr);
@@ -115,9 +115,6 @@ TEST_F(TableViewTest, EventTypeAndClone) {
   EXPECT_EQ(static_cast<wxSetCardEvent*>(created)->GetId(), 0);
   delete created;
 
-  event.m_card = 11;
-  event.m_suit = 2;
-  event.m_pos = 5;
   event.SetTimestamp(1234);
   event.SetEventObject(m_frame);
   std::unique_ptr<wxEvent> copy(event.Clone());
@@ -158,14 +155,14 @@ TEST_F(TableViewTest, ChooserWindow) {
   EXPECT_EQ(chooser->Slot(), 4);
   guitest::PumpUntil([] { return false; }, std::chrono::milliseconds(50));
   for (int slot = 0; slot < kSlotCount; ++slot)
-    EXPECT_EQ(m_canvas->State().Card(slot), CanvasCard{}) << "slot " << slot;
+    EXPECT_EQ(m_canvas->State().Card(slot), common::CanvasCard{}) << "slot " << slot;
 }
 
 // A press on the sheet places the card under it into the slot the chooser was opened for.
 TEST_F(TableViewTest, ChooserClicksMapToPlacements) {
   struct Case {
     int slot, x, y;
-    CanvasCard placed;
+    common::CanvasCard placed;
   };
   const Case cases[] = {
       {0, 40, 0, {2, 0}},      // 2 of clubs, top-left pixel
@@ -192,7 +189,7 @@ TEST_F(TableViewTest, ChooserClicksMapToPlacements) {
   }
 
   // Opened for slot 3, then for slot 5: the pick goes to slot 5 only.
-  const CanvasCard slot3 = m_canvas->State().Card(3);
+  const common::CanvasCard slot3 = m_canvas->State().Card(3);
   chooser->ShowForSlot(3);
   chooser->ShowForSlot(5);
   pressAt(chooser->Sheet(), 45, 170);
@@ -222,7 +219,8 @@ TEST_F(TableViewTest, SlotButtonsAtTheirPlaces) {
 
   // Placed cards show their cell of the sheet; the buttons stay where they are.
   const wxImage sheet = LoadResourceBitmap("IDB_CARDS").ConvertToImage();
-  const CanvasCard cards[kSlotCount] = {{14, 2}, {13, 1}, {10, 2}, {2, 0}, {0, 3}, {7, 3}, {12, 0}};
+  const common::CanvasCard cards[kSlotCount] = {{14, 2}, {13, 1}, {10, 2}, {2, 0},
+                                                {0, 3},  {7, 3},  {12, 0}};
   for (int slot = 0; slot < kSlotCount; ++slot)
     m_canvas->SetCard(slot, cards[slot].rank, cards[slot].suit);
   for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -256,22 +254,20 @@ TEST_F(TableViewTest, SlotClickOpensChooserForThatSlot) {
 TEST_F(TableViewTest, PlacementsPostedFromAnotherThread) {
   m_canvas->ClearCards();
   struct Post {
-    int pos, card, suit;
+    common::CanvasCard card;
+    int slot;
   };
-  const Post posts[] = {{3, 9, 1}, {4, 5, 0}, {4, 6, 2}, {6, 14, 3}, {3, 0, 2}};
+  const Post posts[] = {{{9, 1}, 3}, {{5, 0}, 4}, {{6, 2}, 4}, {{14, 3}, 6}, {{0, 2}, 3}};
   std::thread worker([&] {
     for (const Post& post : posts) {
-      wxSetCardEvent event(wxEVT_SET_CARD, 0);
-      event.m_pos = post.pos;
-      event.m_card = post.card;
-      event.m_suit = post.suit;
+      wxSetCardEvent event(post.card, post.slot);
       m_canvas->GetEventHandler()->AddPendingEvent(event);
     }
   });
   worker.join();
   EXPECT_TRUE(waitForCard(3, {0, 2}));
-  EXPECT_EQ(m_canvas->State().Card(4), (CanvasCard{6, 2}));
-  EXPECT_EQ(m_canvas->State().Card(6), (CanvasCard{14, 3}));
+  EXPECT_EQ(m_canvas->State().Card(4), (common::CanvasCard{6, 2}));
+  EXPECT_EQ(m_canvas->State().Card(6), (common::CanvasCard{14, 3}));
 }
 
 TEST_F(TableViewTest, SetCardDebugLines) {
@@ -287,18 +283,16 @@ TEST_F(TableViewTest, SetCardDebugLines) {
                                       "SetCard: pos: 1 card: 10 suit 0\n"}));
 }
 
-// Which placements start a run (each run writes one "getTopHands -- " line) and send the
-// hole-card line.
+// Which placements start a run, with which arguments, and send the hole-card line.
 TEST_F(TableViewTest, CalculationsAndHoleCardLine) {
   m_canvas->ClearCards();
-  ASSERT_TRUE(waitForRuns());
+  EXPECT_EQ(m_runs.size(), 0u);
   std::vector<std::string> sent;
   m_canvas->SetSendHook([&](const std::string& line) { sent.push_back(line); });
-  Lines lines;
   auto runsAfter = [&](auto&& act) {
+    const std::size_t before = m_runs.size();
     act();
-    EXPECT_TRUE(waitForRuns());
-    return lines.take("getTopHands -- ").size();
+    return m_runs.size() - before;
   };
   EXPECT_EQ(runsAfter([&] { m_canvas->SetCard(0, 14, 2); }), 0u);
   EXPECT_EQ(sent, std::vector<std::string>{});
@@ -312,7 +306,15 @@ TEST_F(TableViewTest, CalculationsAndHoleCardLine) {
   EXPECT_EQ(runsAfter([&] { m_canvas->SetCard(6, 4, 3); }), 0u);  // unchanged
   EXPECT_EQ(runsAfter([&] { m_canvas->CalculateHands(); }), 1u);
   EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(m_runs.front(), (std::vector<std::string>{"", "Ah", "Kd"}));
+  EXPECT_EQ(m_runs.back(), (std::vector<std::string>{"", "Ah", "Kd", "--", "7c", "8c", "4s"}));
   m_canvas->SetSendHook({});
+
+  // Without a hook the canvas starts nothing (and does not fail).
+  m_canvas->SetCalculationHook({});
+  m_canvas->SetCard(5, 12, 1);
+  m_canvas->CalculateHands();
+  EXPECT_EQ(m_runs.size(), 4u);
 }
 
 TEST_F(TableViewTest, DealtCardsAreInRange) {
@@ -320,7 +322,7 @@ TEST_F(TableViewTest, DealtCardsAreInRange) {
   for (int deal = 0; deal < 30; ++deal) {
     m_canvas->DealRandomCards();
     for (int slot = 0; slot < kSlotCount; ++slot) {
-      const CanvasCard card = m_canvas->State().Card(slot);
+      const common::CanvasCard card = m_canvas->State().Card(slot);
       if (card.rank == 0) continue;
       EXPECT_GE(card.rank, 2) << "deal " << deal << " slot " << slot;
       EXPECT_LE(card.rank, 14) << "deal " << deal << " slot " << slot;
@@ -331,7 +333,7 @@ TEST_F(TableViewTest, DealtCardsAreInRange) {
   for (int deal = 0; deal < 20; ++deal) {
     const int slot = deal % kSlotCount;
     m_canvas->DealRandomCard(slot);
-    const CanvasCard card = m_canvas->State().Card(slot);
+    const common::CanvasCard card = m_canvas->State().Card(slot);
     EXPECT_GE(card.rank, 2);
     EXPECT_LE(card.rank, 14);
     EXPECT_GE(card.suit, 0);

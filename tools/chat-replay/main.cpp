@@ -29,7 +29,7 @@ namespace {
 // Counts what one line asks of the table.
 class CountingTable : public common::TableSink {
  public:
-  void PostPlacement(int, int, int) override { ++m_placements; }
+  void PostPlacement(common::CanvasCard, int) override { ++m_placements; }
   void RequestRepaint() override { m_repaint = true; }
 
   void Clear() {

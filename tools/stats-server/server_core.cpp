@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "analysis/notation.h"
+#include "cards/card.h"
 
 namespace statsserver {
 namespace {
@@ -12,8 +13,7 @@ namespace {
 constexpr std::string_view kHoleCardsPrefix = "Dealer: Hole Cards: ";
 
 bool isCardText(std::string_view card) {
-  return card.size() == 2 &&
-         std::string_view("23456789TJQKA").find(card[0]) != std::string_view::npos &&
+  return card.size() == 2 && cards::kRankChars.find(card[0]) != std::string_view::npos &&
          std::string_view("cdhs").find(card[1]) != std::string_view::npos;
 }
 

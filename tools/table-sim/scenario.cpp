@@ -1,5 +1,7 @@
 #include "tools/table-sim/scenario.h"
 
+#include "cards/card.h"
+
 #include <array>
 #include <bitset>
 #include <charconv>
@@ -9,7 +11,7 @@ namespace tablesim {
 
 namespace {
 
-constexpr std::string_view kRanks = "23456789TJQKA";
+constexpr std::string_view kRanks = cards::kRankChars;
 constexpr std::string_view kSuits = "cdhs";
 
 std::vector<std::string_view> splitWords(std::string_view text) {
@@ -187,7 +189,8 @@ class Parser {
     for (const auto text : texts) {
       const auto card = parseCard(text);
       if (!card) {
-        Fail("'" + std::string(text) + "' is not a card (rank 23456789TJQKA, suit cdhs)");
+        Fail("'" + std::string(text) + "' is not a card (rank " + std::string(kRanks) + ", suit " +
+             std::string(kSuits) + ")");
         return std::nullopt;
       }
       if (m_shown.test(static_cast<std::size_t>(cardIndex(*card)))) {

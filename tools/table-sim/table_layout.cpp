@@ -32,9 +32,9 @@ constexpr Point kFirstBoardStrip = {260, 190};
 constexpr int kBoardCardStep = 58;
 
 // The 52 faces, drawn once: the art draws smooth symbols, far slower than copying them.
-const common::RgbImage& faceOf(const DealtCard& card) {
-  static const std::vector<common::RgbImage> faces = [] {
-    std::vector<common::RgbImage> all;
+const platform::RgbImage& faceOf(const DealtCard& card) {
+  static const std::vector<platform::RgbImage> faces = [] {
+    std::vector<platform::RgbImage> all;
     for (int rank = 2; rank <= 14; ++rank) {
       for (int suit = 0; suit < 4; ++suit) all.push_back(art::cardFace(rank, suit));
     }
@@ -46,7 +46,7 @@ const common::RgbImage& faceOf(const DealtCard& card) {
 
 // Copies `face` (rows from the top) into `picture`, whose top-left pixel is the window's
 // (origin.x, origin.y), with the face's top-left at the window's `at`; clipped.
-void drawFace(common::RgbImage& picture, Point origin, const common::RgbImage& face, Point at) {
+void drawFace(platform::RgbImage& picture, Point origin, const platform::RgbImage& face, Point at) {
   for (int fy = 0; fy < face.height; ++fy) {
     const int y = at.y - origin.y + fy;
     if (y < 0 || y >= picture.height || at.y + fy < 0 || at.y + fy >= kWindowHeight) continue;
@@ -59,7 +59,7 @@ void drawFace(common::RgbImage& picture, Point origin, const common::RgbImage& f
 }
 
 // Draws the deal's cards into `picture`, which shows the window from `origin` on.
-void drawDeal(common::RgbImage& picture, Point origin, const Deal& deal) {
+void drawDeal(platform::RgbImage& picture, Point origin, const Deal& deal) {
   for (int seat = 1; seat <= kSeatCount; ++seat) {
     const auto& hole = deal.seats[static_cast<std::size_t>(seat - 1)];
     if (!hole) continue;
@@ -92,16 +92,16 @@ Point holeCardPosition(int seat, int card) { return faceOfStrip(holeStripPositio
 
 Point boardCardPosition(int index) { return faceOfStrip(boardStripPosition(index)); }
 
-common::RgbImage renderTable(const Deal& deal) {
-  common::RgbImage picture(kWindowWidth, kWindowHeight, kTableColour[0], kTableColour[1],
-                           kTableColour[2]);
+platform::RgbImage renderTable(const Deal& deal) {
+  platform::RgbImage picture(kWindowWidth, kWindowHeight, kTableColour[0], kTableColour[1],
+                             kTableColour[2]);
   drawDeal(picture, {0, 0}, deal);
   return picture;
 }
 
-common::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2) {
+platform::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return {};
-  common::RgbImage part(x2 - x1, y2 - y1, kTableColour[0], kTableColour[1], kTableColour[2]);
+  platform::RgbImage part(x2 - x1, y2 - y1, kTableColour[0], kTableColour[1], kTableColour[2]);
   // Outside the window a capture sees black.
   for (int y = 0; y < part.height; ++y) {
     for (int x = 0; x < part.width; ++x) {
@@ -116,9 +116,9 @@ common::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2) 
   return part;
 }
 
-common::RgbImage cropPicture(const common::RgbImage& picture, int x1, int y1, int x2, int y2) {
+platform::RgbImage cropPicture(const platform::RgbImage& picture, int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return {};
-  common::RgbImage part(x2 - x1, y2 - y1);
+  platform::RgbImage part(x2 - x1, y2 - y1);
   for (int y = 0; y < part.height; ++y) {
     const int sy = y1 + y;
     if (sy < 0 || sy >= picture.height) continue;

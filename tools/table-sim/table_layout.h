@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 
 namespace tablesim {
 
@@ -56,16 +56,16 @@ struct Deal {
 // The window's picture for `deal` (kWindowWidth x kWindowHeight, rows from the top): the
 // felt, then the seats in order, each seat's first card then its second, then the board. Any
 // thread.
-common::RgbImage renderTable(const Deal& deal);
+platform::RgbImage renderTable(const Deal& deal);
 
 // The part of the window's picture for `deal` from (x1, y1) up to, not including, (x2, y2),
 // rows from the top: the same pixels as cropPicture(renderTable(deal), ...), drawn without
 // the rest of the window. Any thread.
-common::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2);
+platform::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2);
 
 // The part of `picture` from (x1, y1) up to, not including, (x2, y2), rows from the top, as a
 // screen capture takes it: pixels outside the picture are black. Empty when x2 <= x1 or
 // y2 <= y1.
-common::RgbImage cropPicture(const common::RgbImage& picture, int x1, int y1, int x2, int y2);
+platform::RgbImage cropPicture(const platform::RgbImage& picture, int x1, int y1, int x2, int y2);
 
 }  // namespace tablesim

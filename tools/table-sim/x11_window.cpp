@@ -321,7 +321,7 @@ void TableWindow::FitToExtents() {
 void TableWindow::RenderPicture() {
   // Client pixel (x, y) shows picture pixel (x + left, y + top): the picture belongs to the
   // outer rectangle, part of which is the window manager's frame.
-  const common::RgbImage picture = renderTable(m_deal);
+  const platform::RgbImage picture = renderTable(m_deal);
   const Channel red = channelOf(m_image->red_mask);
   const Channel green = channelOf(m_image->green_mask);
   const Channel blue = channelOf(m_image->blue_mask);

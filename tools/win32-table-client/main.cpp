@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/win32-table-client/pattern.h"
+#include "platform/tests/win32_table_pattern.h"
 
 namespace {
 

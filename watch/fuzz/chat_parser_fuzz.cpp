@@ -19,9 +19,9 @@ constexpr std::size_t kMaxInput = 4096;
 
 class CheckingTable : public common::TableSink {
  public:
-  void PostPlacement(int pos, int card, int suit) override {
+  void PostPlacement(common::CanvasCard card, int slot) override {
     // A new game empties the slots in order 0 to 6; nothing else is ever placed.
-    if (pos != m_placements % 7 || card != 0 || suit != 0) std::abort();
+    if (slot != m_placements % 7 || card != common::CanvasCard{}) std::abort();
     ++m_placements;
   }
   void RequestRepaint() override { ++m_repaints; }

@@ -205,8 +205,8 @@ class PartyScanTest : public testing::Test {
 
   ScanSummary scan(const Image4& image, ScanMode mode) {
     found.clear();
-    return partyScan(image, mode, templates, [this](int rank, int suit, int slot) {
-      found.push_back({rank, suit, slot});
+    return partyScan(image, mode, templates, [this](common::CanvasCard card, int slot) {
+      found.push_back({card.rank, card.suit, slot});
     });
   }
 
@@ -328,7 +328,7 @@ TEST_F(PartyScanTest, WritesTheTimingLineOnlyWhenSlowerThan20Ms) {
     fakeEndMs = elapsedMs;
     fakeReadings = 0;
     partyScan(
-        seat, ScanMode::kHole, templates, [](int, int, int) {}, fakeClock);
+        seat, ScanMode::kHole, templates, [](common::CanvasCard, int) {}, fakeClock);
     EXPECT_EQ(lines, expected);
   }
 }

@@ -33,8 +33,8 @@ struct Placement {
 
 class RecordingTable : public common::TableSink {
  public:
-  void PostPlacement(int pos, int card, int suit) override {
-    placements.push_back({pos, card, suit});
+  void PostPlacement(common::CanvasCard card, int slot) override {
+    placements.push_back({slot, card.rank, card.suit});
   }
   void RequestRepaint() override { ++repaints; }
 

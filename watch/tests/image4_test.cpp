@@ -49,7 +49,7 @@ TEST(NearestPaletteIndexTest, EveryPaletteColourMapsToItself) {
 }
 
 TEST(ReduceToPaletteTest, KeepsTheSizeAndTurnsRowsBottomUp) {
-  common::RgbImage picture(3, 2, 255, 255, 255);
+  platform::RgbImage picture(3, 2, 255, 255, 255);
   // Top-left black, bottom-right red.
   picture.at(0, 0)[0] = picture.at(0, 0)[1] = picture.at(0, 0)[2] = 0;
   picture.at(2, 1)[1] = picture.at(2, 1)[2] = 0;
@@ -60,7 +60,7 @@ TEST(ReduceToPaletteTest, KeepsTheSizeAndTurnsRowsBottomUp) {
   EXPECT_EQ(image.index(2, 0), 9);
   EXPECT_EQ(image.index(1, 0), 15);
   EXPECT_EQ(image.index(1, 1), 15);
-  EXPECT_TRUE(reduceToPalette(common::RgbImage()).empty());
+  EXPECT_TRUE(reduceToPalette(platform::RgbImage()).empty());
 }
 
 Image4 randomImage(int width, int height, std::mt19937& rng) {

@@ -95,7 +95,7 @@ TEST_F(ScratchFolder, NoWatchedWindowFindsNothing) {
   int placed = 0;
   const fs::path copy = m_root / "cards.bmp";
   std::ofstream(copy) << "old";
-  scanner.ScanTable({[] { return 1; }, [&](int, int, int) { ++placed; }, copy.string()});
+  scanner.ScanTable({[] { return 1; }, [&](common::CanvasCard, int) { ++placed; }, copy.string()});
   EXPECT_EQ(placed, 0);
   EXPECT_EQ(fs::file_size(copy), 0u);
 }

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "common/rgb_image.h"
+#include "platform/rgb_image.h"
 #include "tools/table-sim/player.h"
 #include "tools/table-sim/scenario.h"
 #include "tools/table-sim/table_layout.h"
@@ -255,10 +255,10 @@ class XClient {
     return {x, y};
   }
 
-  common::RgbImage Capture(int x, int y, int width, int height) const {
+  platform::RgbImage Capture(int x, int y, int width, int height) const {
     XImage* image = XGetImage(m_display, root(), x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    common::RgbImage out(width, height);
+    platform::RgbImage out(width, height);
     if (image == nullptr) return {};
     const auto channel = [](unsigned long pixel, unsigned long mask) {
       int shift = 0;

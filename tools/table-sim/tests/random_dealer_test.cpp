@@ -227,7 +227,9 @@ TEST(RandomDealerTest, HandsAreDealtAndBetConsistently) {
 TEST(RandomDealerTest, TheWatchersParserCountsThePotOfEveryHand) {
   struct Recorder : common::TableSink {
     int placements = 0;
-    void PostPlacement(int, int card, int) override { placements += card == 0 ? 1 : 1000; }
+    void PostPlacement(common::CanvasCard card, int) override {
+      placements += card.rank == 0 ? 1 : 1000;
+    }
     void RequestRepaint() override {}
   } table;
   watch::HandState state;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/resources.h"
+#include "tools/table-sim/scenario.h"
 #include "tools/table-sim/table_layout.h"
 #include "watch/card_scan.h"
 #include "watch/image4.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int kCards = 52;
 
 DealtCard cardAt(int k) { return {k / 4 + 2, k % 4}; }
-
-std::string text(const DealtCard& card) {
-  return std::string(1, "23456789TJQKA"[card.rank - 2]) + "cdhs"[card.suit];
-}
 
 // The templates as the program loads them: the embedded BMP files, decoded. Shared by every
 // test of the program, as the program shares them between its scans.
@@ -47,7 +44,7 @@ struct Placed {
 
 std::string describe(const std::vector<Placed>& cards) {
   std::ostringstream out;
-  for (const auto& c : cards) out << ' ' << text({c.rank, c.suit}) << "@" << c.slot;
+  for (const auto& c : cards) out << ' ' << cardText({c.rank, c.suit}) << "@" << c.slot;
   return cards.empty() ? " (none)" : out.str();
 }
 
@@ -61,8 +58,8 @@ ScanResult scanRegion(const Deal& deal, const watch::Region& region, watch::Scan
       watch::reduceToPalette(renderRegion(deal, region.x1, region.y1, region.x2, region.y2));
   ScanResult result;
   result.summary =
-      watch::partyScan(image, mode, embeddedTemplates(), [&](int rank, int suit, int slot) {
-        result.found.push_back({rank, suit, slot});
+      watch::partyScan(image, mode, embeddedTemplates(), [&](common::CanvasCard card, int slot) {
+        result.found.push_back({card.rank, card.suit, slot});
       });
   std::sort(result.found.begin(), result.found.end());
   return result;
@@ -79,7 +76,7 @@ std::string whereTemplatesMatch(const Deal& deal, const watch::Region& region,
     const watch::Image4* templ = embeddedTemplates().Get(c.rank, c.suit);
     if (templ == nullptr) continue;
     const watch::TemplateMatch m = watch::FindTemplate(image, *templ);
-    out << ' ' << text({c.rank, c.suit}) << ":";
+    out << ' ' << cardText({c.rank, c.suit}) << ":";
     if (m.found) {
       out << "found at (" << m.x << ", " << m.y << ")";
     } else {
@@ -140,7 +137,7 @@ void checkHolePair(Failures& failures, int seat, int first, int second) {
       std::array<DealtCard, 2>{cardAt(first), cardAt(second)};
   const DealtCard a = cardAt(first);
   const DealtCard b = cardAt(second);
-  failures.check("seat " + std::to_string(seat) + " " + text(a) + " " + text(b), deal,
+  failures.check("seat " + std::to_string(seat) + " " + cardText(a) + " " + cardText(b), deal,
                  seatRegion(seat), watch::ScanMode::kHole,
                  {{a.rank, a.suit, 0}, {b.rank, b.suit, 1}});
 }
@@ -154,7 +151,7 @@ void checkBoard(Failures& failures, const std::vector<int>& cards) {
     const DealtCard card = cardAt(cards[i]);
     deal.board.push_back(card);
     expected.push_back({card.rank, card.suit, static_cast<int>(i) + 2});
-    what += " " + text(card);
+    what += " " + cardText(card);
   }
   failures.check(what, deal, watch::boardRegion, watch::ScanMode::kBoard, expected);
 }

@@ -109,11 +109,11 @@ TEST(TableLayoutTest, RenderDrawsTheFacesAtTheirPositionsOnTheFelt) {
   Deal deal;
   deal.seats[2] = std::array<DealtCard, 2>{{{14, 3}, {10, 2}}};  // seat 3: As Th
   deal.board = {{2, 0}, {7, 1}, {13, 2}};
-  const common::RgbImage picture = renderTable(deal);
+  const platform::RgbImage picture = renderTable(deal);
   ASSERT_EQ(picture.width, kWindowWidth);
   ASSERT_EQ(picture.height, kWindowHeight);
 
-  const auto expectFace = [&](const common::RgbImage& face, Point at, int visibleWidth) {
+  const auto expectFace = [&](const platform::RgbImage& face, Point at, int visibleWidth) {
     for (int y = 0; y < art::kCardHeight; ++y) {
       for (int x = 0; x < visibleWidth; ++x) {
         const std::uint8_t* want = face.at(x, y);
@@ -142,7 +142,7 @@ TEST(TableLayoutTest, RenderRegionEqualsACropOfTheWholePicture) {
         std::array<DealtCard, 2>{{{seat + 1, seat % 4}, {seat + 3, (seat + 1) % 4}}};
   }
   deal.board = {{14, 0}, {13, 1}, {12, 2}, {11, 3}, {10, 0}};
-  const common::RgbImage picture = renderTable(deal);
+  const platform::RgbImage picture = renderTable(deal);
   std::vector<Rect> rects;
   for (const auto& r : watch::seatHoleRegions) rects.push_back(regionRect(r));
   rects.push_back(regionRect(watch::boardRegion));
@@ -151,8 +151,8 @@ TEST(TableLayoutTest, RenderRegionEqualsACropOfTheWholePicture) {
   rects.push_back({0, 0, kWindowWidth, kWindowHeight});
   for (const Rect& r : rects) {
     SCOPED_TRACE(describe(r));
-    const common::RgbImage part = renderRegion(deal, r.x1, r.y1, r.x2, r.y2);
-    const common::RgbImage crop = cropPicture(picture, r.x1, r.y1, r.x2, r.y2);
+    const platform::RgbImage part = renderRegion(deal, r.x1, r.y1, r.x2, r.y2);
+    const platform::RgbImage crop = cropPicture(picture, r.x1, r.y1, r.x2, r.y2);
     EXPECT_EQ(part.width, crop.width);
     EXPECT_EQ(part.height, crop.height);
     EXPECT_TRUE(part.pixels == crop.pixels);
@@ -160,15 +160,15 @@ TEST(TableLayoutTest, RenderRegionEqualsACropOfTheWholePicture) {
 }
 
 TEST(TableLayoutTest, CropTakesThePartAndBlackensWhatLiesOutside) {
-  common::RgbImage picture(4, 3, 10, 20, 30);
+  platform::RgbImage picture(4, 3, 10, 20, 30);
   picture.at(1, 2)[0] = 99;
-  const common::RgbImage part = cropPicture(picture, 1, 1, 3, 3);
+  const platform::RgbImage part = cropPicture(picture, 1, 1, 3, 3);
   ASSERT_EQ(part.width, 2);
   ASSERT_EQ(part.height, 2);
   EXPECT_EQ(part.at(0, 1)[0], 99);
   EXPECT_EQ(part.at(1, 0)[2], 30);
 
-  const common::RgbImage edge = cropPicture(picture, 3, -1, 5, 1);
+  const platform::RgbImage edge = cropPicture(picture, 3, -1, 5, 1);
   ASSERT_EQ(edge.width, 2);
   ASSERT_EQ(edge.height, 2);
   EXPECT_EQ(edge.at(0, 1)[1], 20);  // (3, 0)

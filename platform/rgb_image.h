@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace common {
+namespace platform {
 
 // Pixels stored row by row from the top, three bytes (red, green, blue) each. An image of
 // width or height 0 is empty.
@@ -36,4 +36,4 @@ struct RgbImage {
   }
 };
 
-}  // namespace common
+}  // namespace platform

@@ -1,7 +1,8 @@
-// One card of the table view.
+// One card on its way to the table canvas: what the chat parser, the screen scanner, the card
+// chooser and the canvas itself hand each other, always with the slot beside it.
 #pragma once
 
-namespace table {
+namespace common {
 
 // A table card: rank 0 (none) or 2..14 (14 the ace), suit 0..3 (clubs, diamonds, hearts,
 // spades). An empty slot keeps the suit it was given.
@@ -11,4 +12,4 @@ struct CanvasCard {
   friend bool operator==(const CanvasCard&, const CanvasCard&) = default;
 };
 
-}  // namespace table
+}  // namespace common

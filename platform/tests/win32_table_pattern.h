@@ -1,5 +1,6 @@
-// The picture the Win32 table client paints over its client area: each pixel's colour says
-// where it is, so a capture that is shifted by even one pixel shows it.
+// The picture that the Win32 window tests expect the stand-in table client
+// (tools/win32-table-client) to paint over its client area: each pixel's colour says where it
+// is, so a capture that is shifted by even one pixel shows it.
 #pragma once
 
 #include <array>
