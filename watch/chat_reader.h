@@ -68,7 +68,7 @@ class ChatPoller {
   bool Poll(const ChatPlatform& platform, platform::WindowHandle control,
             const ChatReaderOutputs& outputs);
 
-  // The same over a text given directly (for tests and tools): `length` as the control
+  // The same over a text given directly (for tests): `length` as the control
   // reported it, `text` as the read returned it (at most length + 1 characters are used).
   bool PollText(std::size_t length, std::string_view text, const ChatReaderOutputs& outputs);
 
