@@ -214,8 +214,8 @@ bool ParseChatLine(std::string_view line, HandState& state, common::TableSink& t
       amounts[i] = amount.value_or(0.0);
     }
     if (!inRange) {
-      platform::debugOutput("Chat line ignored: " + std::string(rule.name) +
-                            " amount out of range\n");
+      platform::debugOutput("Chat rule \"" + std::string(rule.name) +
+                            "\" skipped: amount out of range\n");
       continue;
     }
     apply(rule.effect, amounts, hand, table, options);

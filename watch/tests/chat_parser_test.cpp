@@ -220,7 +220,8 @@ TEST_F(ChatParserTest, FiguresStayFiniteAndTheyNeverGoBelowZero) {
   EXPECT_TRUE(debugLines.empty());
 
   EXPECT_FALSE(parse("Dealer: Zed calls [$" + std::string(330, '9') + "]\r"));
-  EXPECT_EQ(debugLines, std::vector<std::string>{"Chat line ignored: call amount out of range\n"});
+  EXPECT_EQ(debugLines,
+            std::vector<std::string>{"Chat rule \"call\" skipped: amount out of range\n"});
   EXPECT_TRUE(parse("Dealer: Zed raises [$1000000000000]"));
   EXPECT_TRUE(parse("Dealer: Zed calls [$0.000001]"));
   EXPECT_TRUE(std::isfinite(state.pot.load()));
