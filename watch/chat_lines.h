@@ -16,9 +16,20 @@ struct ChatLines {
 };
 
 // Cuts `text` at each "\r\n". The first line's "\r" is looked for from index
-// `firstSearchFrom` on (the chat reader starts one character into an unfinished line it has
-// already offered), every later line's from its own start. Line ends are never normalised: a
-// lone "\r" or "\n" stays inside its line.
+// `firstSearchFrom` on (the chat reader skips the part of an unfinished line that it has
+// already searched), every later line's from its own start. Line ends are never normalised:
+// a lone "\r" or "\n" stays inside its line.
 ChatLines cutChatLines(std::string_view text, std::size_t firstSearchFrom = 0);
+
+// One line as the chat reader hands it out while the chat grows.
+struct ChatLine {
+  // At most the reader's longest line; a complete line keeps its "\r".
+  std::string_view text;
+  // Ended by a "\r\n"; otherwise the unfinished rest of the text read so far.
+  bool complete = true;
+  // The same line as the unfinished rest handed out just before, now longer or complete:
+  // its effect replaces the rest's.
+  bool revision = false;
+};
 
 }  // namespace watch

@@ -3,6 +3,7 @@
 #include "watch/chat_parser.h"
 #include "watch/chat_reader.h"
 #include "watch/hand_state.h"
+#include "watch/hand_tracker.h"
 
 namespace watch {
 
@@ -23,9 +24,10 @@ void ChatWatcher::StartWatching() {
 void ChatWatcher::StopWatching() { JoinThread(); }
 
 int ChatWatcher::Run() {
+  HandTracker hand(m_state, m_table);
   ChatReaderOutputs outputs;
   if (m_send) outputs.send = m_send;
-  outputs.parse = [this](std::string_view line) { return ParseChatLine(line); };
+  outputs.line = [&hand](const ChatLine& line) { hand.Take(line); };
   return readChat(systemChatPlatform(), outputs);
 }
 

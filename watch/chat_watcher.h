@@ -34,8 +34,9 @@ class ChatWatcher : public wxFrame, public common::Runnable, public common::PotF
   // GUI thread.
   void StopWatching();
 
-  // Parses one line of dealer chat into the hand state (see watch::ParseChatLine). The chat
-  // reader's thread only: the hand state has one writer.
+  // Parses one line of dealer chat into the hand state (see watch::ParseChatLine), for a
+  // caller that feeds lines itself. One thread at a time, and never beside a running chat
+  // reader: the hand state has one writer.
   bool ParseChatLine(std::string_view line);
 
   // The reader's thread body (ReadChat): follows the watched window's chat until shutdown;

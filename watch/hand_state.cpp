@@ -1,18 +1,34 @@
 #include "watch/hand_state.h"
 
+#include <algorithm>
+#include <ostream>
+
 #include "common/decimal_text.h"
 
 namespace watch {
 
-void HandState::Reset() {
-  pot.store(0.0);
-  rake.store(0.0);
-  smallBlind.store(0.0);
-  bigBlind.store(0.0);
-  toCall.store(0.0);
+std::ostream& operator<<(std::ostream& out, const HandValues& values) {
+  return out << "pot " << values.pot << ", rake " << values.rake << ", blinds " << values.smallBlind
+             << "/" << values.bigBlind << ", toCall " << values.toCall;
 }
 
-double PotAfterRake(const HandState& state) { return state.pot.load() - state.rake.load(); }
+void HandState::Reset() { Store({}); }
+
+HandValues HandState::Load() const {
+  return {pot.load(), rake.load(), smallBlind.load(), bigBlind.load(), toCall.load()};
+}
+
+void HandState::Store(const HandValues& values) {
+  pot.store(values.pot);
+  rake.store(values.rake);
+  smallBlind.store(values.smallBlind);
+  bigBlind.store(values.bigBlind);
+  toCall.store(values.toCall);
+}
+
+double PotAfterRake(const HandState& state) {
+  return std::max(0.0, state.pot.load() - state.rake.load());
+}
 
 std::string PotOddsText(const HandState& state) {
   const double pot = state.pot.load();

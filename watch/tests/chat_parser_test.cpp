@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -22,6 +23,7 @@ namespace watch {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 struct Placement {
@@ -45,33 +47,7 @@ class RecordingTable : public common::TableSink {
 const std::vector<Placement> kEmptyTable = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0},
                                             {4, 0, 0}, {5, 0, 0}, {6, 0, 0}};
 
-// The five values as plain numbers, for setting up and comparing a hand.
-struct Values {
-  double pot;
-  double rake;
-  double smallBlind;
-  double bigBlind;
-  double toCall;
-  bool operator==(const Values&) const = default;
-};
-
-void PrintTo(const Values& v, std::ostream* out) {
-  *out << "pot " << v.pot << ", rake " << v.rake << ", blinds " << v.smallBlind << "/" << v.bigBlind
-       << ", toCall " << v.toCall;
-}
-
-Values valuesOf(const HandState& state) {
-  return {state.pot.load(), state.rake.load(), state.smallBlind.load(), state.bigBlind.load(),
-          state.toCall.load()};
-}
-
-void setValues(HandState& state, const Values& v) {
-  state.pot.store(v.pot);
-  state.rake.store(v.rake);
-  state.smallBlind.store(v.smallBlind);
-  state.bigBlind.store(v.bigBlind);
-  state.toCall.store(v.toCall);
-}
+using Values = HandValues;
 
 // Shows "\r" and NUL, so that a failure says which line it was.
 std::string visible(std::string_view text) {
@@ -136,7 +112,7 @@ TEST_F(ChatParserTest, WorkedHandGivesEveryValueAfterEveryLine) {
       const std::string line = std::string(step.line) + std::string(ending);
       SCOPED_TRACE(visible(line));
       EXPECT_TRUE(parse(line));
-      EXPECT_EQ(valuesOf(state), step.after);
+      EXPECT_EQ(state.Load(), step.after);
       EXPECT_EQ(table.placements, step.newGame ? kEmptyTable : std::vector<Placement>{});
       EXPECT_EQ(table.repaints, step.repaint ? 1 : 0);
       EXPECT_EQ(PotOddsText(state), step.potOdds);
@@ -150,18 +126,18 @@ TEST_F(ChatParserTest, WorkedHandGivesEveryValueAfterEveryLine) {
 TEST_F(ChatParserTest, EdgesOfTheLineRules) {
   constexpr Values kStart = {30, 1.50, 5, 10, 10};
   struct Case {
-    std::string_view line;
+    std::string line;
     bool recognised;
     Values after;
     bool newGame = false;
   };
-  const std::string hugeCall = "Dealer: Zed calls [$" + std::string(400, '9') + "]";
+  const std::string hugeCall = "Dealer: Zed calls [$" + std::string(330, '9') + "]";
   const Case cases[] = {
       // The exact whole line only. The pot of 25 then reaches only the 1.00 step.
       {"Dealer: There is no Small Blind in this hand", true, {25, 1.00, 5, 10, 10}},
       {"Dealer: There is no Small Blind in this hand\r", false, kStart},
       {" Dealer: There is no Small Blind in this hand", false, kStart},
-      {"Dealer: There is no Small Blind in this hand\0"sv, false, kStart},
+      {"Dealer: There is no Small Blind in this hand\0"s, false, kStart},
       // Player names without spaces; amounts without thousands separators.
       {"Dealer: Ann Lee calls [$2]", false, kStart},
       {"Dealer: Ann calls [$1,000]", false, kStart},
@@ -195,21 +171,62 @@ TEST_F(ChatParserTest, EdgesOfTheLineRules) {
       {"Dealer: ** Dealing River ** [ 2s ]", true, {30, 1.00, 5, 10, 0}},
       {"Dealer: ** Dealing Flop ** [Ah, 7c, 2d]", false, kStart},
       // NUL bytes are ordinary characters: they neither end the line nor count as spaces.
-      {"\0Dealer: Bob bets [$4]\0"sv, true, {34, 1.50, 5, 10, 4}},
-      {"Dealer: Ann\0 calls [$2]"sv, true, {32, 1.50, 5, 10, 10}},
-      {"Dealer: Blinds\0(5/10)"sv, false, kStart},
-      // Absurd amounts are taken as they are.
+      {"\0Dealer: Bob bets [$4]\0"s, true, {34, 1.50, 5, 10, 4}},
+      {"Dealer: Ann\0 calls [$2]"s, true, {32, 1.50, 5, 10, 10}},
+      {"Dealer: Blinds\0(5/10)"s, false, kStart},
       {"Dealer: Blinds (0/0)", true, {30, 1.50, 0, 0, 10}},
-      {hugeCall, true, {std::numeric_limits<double>::infinity(), 3.00, 5, 10, 10}},
+      // Amounts up to 1e12 count; larger ones, or ones above 0 but below a millionth, leave
+      // their rule out (and only that rule).
+      {"Dealer: Blinds (1000000000000/1000000000000)", true, {30, 1.50, 1e12, 1e12, 10}},
+      {"Dealer: Zed bets [$1000000000000.00]", true, {1e12 + 30, 3.00, 5, 10, 1e12}},
+      {"Dealer: Zed calls [$0.000001]", true, {30.000001, 1.50, 5, 10, 10}},
+      {"Dealer: Zed calls [$0.000]", true, kStart},
+      {hugeCall, false, kStart},
+      {"Dealer: Zed bets [$1000000000000.01]", false, kStart},
+      {"Dealer: Zed raises [$0.0000009]", false, kStart},
+      {"Dealer: Zed raises [$0." + std::string(400, '0') + "1]", false, kStart},
+      {"Dealer: Blinds (5/" + std::string(330, '9') + ")", false, kStart},
+      {"Dealer: Stakes (" + std::string(13, '9') + "/20)", false, kStart},
+      {"Dealer: Game #9 starts. Dealer: Zed calls [$" + std::string(330, '9') + "]",
+       true,
+       {15, 0, 5, 10, 10},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(visible(c.line));
-    setValues(state, kStart);
+    state.Store(kStart);
     EXPECT_EQ(parse(c.line), c.recognised);
-    EXPECT_EQ(valuesOf(state), c.after);
+    EXPECT_EQ(state.Load(), c.after);
     EXPECT_EQ(table.placements, c.newGame ? kEmptyTable : std::vector<Placement>{});
     EXPECT_EQ(table.repaints, c.after.pot != kStart.pot ? 1 : 0);
   }
+}
+
+// Amounts and subtractions that the figures could not show: the pot stays finite and never
+// goes below 0, and a debug line names the rule that left an amount out.
+TEST_F(ChatParserTest, FiguresStayFiniteAndTheyNeverGoBelowZero) {
+  state.Store({6, 0.50, 5, 10, 2});
+  const std::string noSmallBlind = "Dealer: There is no Small Blind in this hand";
+  EXPECT_TRUE(parse(noSmallBlind));
+  EXPECT_EQ(state.Load(), (Values{1, 0.50, 5, 10, 2}));
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    SCOPED_TRACE("no small blind again, " + std::to_string(repeat + 1));
+    EXPECT_TRUE(parse(noSmallBlind));
+    EXPECT_EQ(state.Load(), (Values{0, 0.50, 5, 10, 2}));
+    EXPECT_EQ(table.repaints, repeat == 0 ? 1 : 0);
+    EXPECT_EQ(PotAfterRake(state), 0);
+    EXPECT_EQ(PotOddsText(state), "");
+  }
+  EXPECT_TRUE(debugLines.empty());
+
+  EXPECT_FALSE(parse("Dealer: Zed calls [$" + std::string(330, '9') + "]\r"));
+  EXPECT_EQ(debugLines,
+            std::vector<std::string>{"Chat rule \"call\" skipped: amount out of range\n"});
+  EXPECT_TRUE(parse("Dealer: Zed raises [$1000000000000]"));
+  EXPECT_TRUE(parse("Dealer: Zed calls [$0.000001]"));
+  EXPECT_TRUE(std::isfinite(state.pot.load()));
+  const std::string odds = PotOddsText(state);
+  EXPECT_TRUE(odds.ends_with(":1") && odds.find_first_of("in") == std::string::npos) << odds;
 }
 
 // Lines that change nothing but the rake: the bracket by toCall, the highest step that the
@@ -229,9 +246,9 @@ TEST_F(ChatParserTest, RakeScheduleRunsAfterEveryLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("pot " + std::to_string(c.pot) + ", toCall " + std::to_string(c.toCall));
-    setValues(state, {c.pot, kOldRake, 5, 10, c.toCall});
+    state.Store({c.pot, kOldRake, 5, 10, c.toCall});
     EXPECT_FALSE(parse("Dealer: Eve checks.\r"));
-    EXPECT_EQ(valuesOf(state), (Values{c.pot, c.rake, 5, 10, c.toCall}));
+    EXPECT_EQ(state.Load(), (Values{c.pot, c.rake, 5, 10, c.toCall}));
     EXPECT_EQ(table.repaints, 0);
   }
 }
@@ -244,24 +261,23 @@ TEST(PotFiguresTest, PotOddsTextAndPotAfterRake) {
   };
   const Case cases[] = {
       {{0, 0, 5, 10, 10}, "", 0},
-      {{0, 1.00, 5, 10, 0}, "", -1},
+      {{0, 1.00, 5, 10, 0}, "", 0},
       {{3, 0, 1, 2, 0}, "1.00:1", 3},
       {{10, 0, 5, 10, 3}, "4.33:1", 10},
       {{55, 1.50, 5, 10, 25}, "3.14:1", 53.5},
-      // The pot can go below 0 through a missing small blind.
-      {{-5, 0, 5, 10, 10}, "0.50:1", -5},
-      {{1e300, 0, 5, 10, 1e-300}, "inf:1", 1e300},
+      // A missing small blind can take the pot below the rake already counted.
+      {{0.25, 0.50, 5, 10, 0}, "1.00:1", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.hand));
     HandState state;
-    setValues(state, c.hand);
+    state.Store(c.hand);
     EXPECT_EQ(PotOddsText(state), c.potOdds);
     EXPECT_DOUBLE_EQ(PotAfterRake(state), c.potAfterRake);
   }
   // The longest text there is: the largest double, two decimals.
   HandState state;
-  setValues(state, {std::numeric_limits<double>::max(), 0, 0, 0, 1});
+  state.Store({std::numeric_limits<double>::max(), 0, 0, 0, 1});
   const std::string longest = PotOddsText(state);
   EXPECT_EQ(longest.size(), 309u + 3 + 2);
   EXPECT_EQ(longest.substr(longest.size() - 5), ".00:1");
@@ -290,7 +306,7 @@ TEST_F(ChatParserTest, SearchThatGivesUpCountsAsNoMatch) {
       << "the line no longer makes the library give up; make it longer";
 
   EXPECT_TRUE(parse(line));
-  EXPECT_EQ(valuesOf(state), (Values{2, 0, 0, 0, 0}));
+  EXPECT_EQ(state.Load(), (Values{2, 0, 0, 0, 0}));
   EXPECT_EQ(table.repaints, 1);
 }
 
@@ -341,8 +357,8 @@ TEST(ChatParserDeathTest, StakesSetTheBlindsAndSwitchTheRakeOff) {
         std::string failures;
         const auto expect = [&](std::string_view line, bool recognised, Values after) {
           const bool result = ParseChatLine(line, state, table, kNoPause);
-          if (result != recognised || valuesOf(state) != after) {
-            failures += std::string(line) + ": got " + ::testing::PrintToString(valuesOf(state)) +
+          if (result != recognised || state.Load() != after) {
+            failures += std::string(line) + ": got " + ::testing::PrintToString(state.Load()) +
                         (result ? ", recognised\n" : ", not recognised\n");
           }
         };
