@@ -37,7 +37,7 @@
 #include "platform/windows.h"
 #include "resources/resources.h"
 #include "table/canvas.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "watch/chat_watcher.h"
 
 extern char** environ;
