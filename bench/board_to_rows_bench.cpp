@@ -22,6 +22,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/calculation_thread.h"
@@ -117,7 +118,11 @@ int main(int argc, char** argv) {
   const auto stopTable = [&] {
     kill(table, SIGTERM);
     waitpid(table, nullptr, 0);
-    fs::remove_all(work);
+    std::error_code error;
+    fs::remove_all(work, error);
+    if (error)
+      std::fprintf(stderr, "warning: %s was not removed: %s\n", work.c_str(),
+                   error.message().c_str());
   };
   // Seat 1 (a measurement, not a user: the seat box is set directly).
   const int status = framebench::runWithFrame(

@@ -11,6 +11,10 @@
 #include <cstdio>
 
 #include "app/main_app.h"
+#include "app/main_frame.h"
+#include "common/shutdown.h"
+#include "net/net_link.h"
+#include "watch/chat_watcher.h"
 
 namespace framebench {
 namespace {
@@ -48,6 +52,11 @@ int runWithFrame(int argc, char** argv, const std::function<void(app::MainFrame&
     if (prepare) prepare(*frame);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The workers end as at the frame's end, so that `finish` may remove what they write into
+    // (the link worker's scan keeps the seat capture in the cache folder).
+    common::requestShutdown();
+    if (watch::theChatWatcher != nullptr) watch::theChatWatcher->StopWatching();
+    if (net::NetLink* link = frame->GetNetLink()) link->StopWorker();
   }
   if (finish) finish();
   // Destroying the main frame ends the process with status 1 by design; a finished

@@ -16,8 +16,9 @@ namespace framebench {
 void pumpUntil(const std::function<bool()>& done);
 
 // Starts the toolkit, opens the main frame (app::StartUp), calls `prepare` with it, runs the
-// benchmarks named on the command line, calls `finish` and ends the process with status 0
-// (destroying the frame would end it with status 1). Returns 2 when the toolkit cannot start.
+// benchmarks named on the command line, ends the frame's workers, calls `finish` and ends the
+// process with status 0 (destroying the frame would end it with status 1). Returns 2 when the
+// toolkit cannot start.
 int runWithFrame(int argc, char** argv, const std::function<void(app::MainFrame&)>& prepare = {},
                  const std::function<void()>& finish = {});
 

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
+#include "common/gui_handoff.h"
 #include "common/settings.h"
 #include "common/shutdown.h"
 #include "platform/debug_output.h"
@@ -19,16 +22,29 @@ constexpr unsigned long kReconnectTicks = 30;
 // the count inside the toolkit's 32-bit sizes.
 constexpr std::size_t kMaxWriteChunk = 1024 * 1024;
 
+std::string lookUpWithSystemResolver(const std::string& host) {
+  wxIPV4address address;
+  if (!address.Hostname(wxString::FromUTF8(host))) return {};
+  return address.IPAddress().utf8_string();
+}
+
 }  // namespace
+
+unsigned short ReadStatsPort() {
+  const long port = common::GetSettings().ReadInt(kStatsPortKey, STATS_PORT);
+  return port >= 1 && port <= 65535 ? static_cast<unsigned short>(port) : STATS_PORT;
+}
 
 NetLink::NetLink(NetPaneHost& host, LinkWorkerHooks hooks, LinkTestOverrides overrides)
     : wxFrame(nullptr, wxID_ANY, "Thread Test", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE, "frame"),
       m_host(host),
       m_hooks(std::move(hooks)),
-      m_overrides(overrides) {}
+      m_overrides(std::move(overrides)),
+      m_self(std::make_shared<NetLink*>(this)) {}
 
 NetLink::~NetLink() {
+  *m_self = nullptr;
   StopWorker();
   if (m_socket != nullptr) {
     // Destroy closes the socket and stops its notifications; the object itself goes once the
@@ -66,30 +82,77 @@ void NetLink::Start() {
 }
 
 void NetLink::Connect() {
+  if (!wxThread::IsMain()) {
+    CallAfter([this] { Connect(); });
+    return;
+  }
+  if (m_socket == nullptr || m_connected.load()) return;
   common::Settings& settings = common::GetSettings();
   if (settings.ReadInt(kNetWindowKey, 0) == 0) return;
   const std::string host = settings.ReadString(kStatsHostKey, kDefaultStatsHost);
-  // A name that does not resolve leaves the address invalid; connecting to it fails at once
-  // and is reported like any other failed attempt.
-  wxIPV4address address;
-  address.Hostname(wxString::FromUTF8(host));
-  address.Service(m_overrides.port);
-  if (wxThread::IsMain()) {
-    ConnectTo(address);
-  } else {
-    CallAfter([this, address] { ConnectTo(address); });
+  if (m_lookupRunning && m_lookupHost == host) {
+    // A slow resolver: the lookup under way serves this attempt too, so threads never pile up.
+    m_lookupWanted = m_lookupsStarted;
+    return;
+  }
+  StartLookup(host);
+}
+
+void NetLink::StartLookup(const std::string& host) {
+  const std::uint64_t lookup = ++m_lookupsStarted;
+  m_lookupWanted = lookup;
+  m_lookupRunning = true;
+  m_lookupHost = host;
+  HostResolver resolve =
+      m_overrides.resolveHost ? m_overrides.resolveHost : HostResolver(lookUpWithSystemResolver);
+  try {
+    // Detached: the resolver cannot be interrupted, and nobody waits for it, not even the
+    // link's end; the address reaches the link only through the GUI thread and m_self.
+    std::thread([self = m_self, resolve = std::move(resolve), host, lookup] {
+      const std::string address = resolve(host);
+      common::runOnGuiThread([&] {
+        if (*self != nullptr) {
+          (*self)->OnLookupDone(lookup, host, address);
+        } else {
+          platform::debugOutput("NetLink: the address of " + host + " came after the link ended\n");
+        }
+      });
+    }).detach();
+  } catch (const std::system_error&) {
+    platform::debugOutput("NetLink: no thread for the host name's lookup\n");
+    OnLookupDone(lookup, host, "");
   }
 }
 
-void NetLink::ConnectTo(const wxIPV4address& address) {
-  if (m_socket == nullptr) return;
-  // Checked again here: the user may have turned the link off, or a connection may have
-  // come, since a worker asked.
-  if (common::GetSettings().ReadInt(kNetWindowKey, 0) == 0 || m_connected.load()) return;
+void NetLink::OnLookupDone(std::uint64_t lookup, const std::string& host,
+                           const std::string& address) {
+  if (lookup == m_lookupsStarted) m_lookupRunning = false;
+  common::Settings& settings = common::GetSettings();
+  if (lookup != m_lookupWanted || settings.ReadInt(kNetWindowKey, 0) == 0 ||
+      settings.ReadString(kStatsHostKey, kDefaultStatsHost) != host) {
+    platform::debugOutput("NetLink: the address of " + host +
+                          " came after the link was turned off or its host changed\n");
+    return;
+  }
+  m_lookupWanted = 0;
+  // A connection may have come since: checked again.
+  if (m_socket == nullptr || m_connected.load()) return;
+  ConnectTo(address);
+}
+
+void NetLink::ConnectTo(const std::string& address) {
   EndConnection();
   ++m_connectionNumber;
   m_socket->SetClientData(ConnectionTag());
-  if (m_socket->Connect(address, false)) {
+  // A dotted quad is parsed, never looked up, so nothing here waits for the network.
+  wxIPV4address target;
+  if (address.empty() || !target.Hostname(wxString::FromUTF8(address)) ||
+      !target.Service(ReadStatsPort())) {
+    // A name that does not resolve is reported like any other failed attempt.
+    PostSocketEvent(wxSOCKET_LOST);
+    return;
+  }
+  if (m_socket->Connect(target, false)) {
     // Connected at once: no notification follows, so make the one the handler expects.
     PostSocketEvent(wxSOCKET_CONNECTION);
   } else if (!m_socket->IsOk() || m_socket->LastError() != wxSOCKET_WOULDBLOCK) {
@@ -110,6 +173,7 @@ void NetLink::Disconnect() {
     CallAfter([this] { Disconnect(); });
     return;
   }
+  m_lookupWanted = 0;
   if (m_socket == nullptr) return;
   m_socket->Close();
   EndConnection();

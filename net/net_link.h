@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,13 +17,12 @@
 #include "net/net_pane.h"
 #include "net/received_text.h"
 
-class wxIPV4address;
 class wxSocketClient;
 class wxSocketEvent;
 
 namespace net {
 
-// TCP port of the stats server.
+// TCP port of the stats server unless the "StatsPort" setting names another.
 inline constexpr unsigned short STATS_PORT = 18528;
 // Id of the link's socket events.
 inline constexpr int kSocketId = 1001;
@@ -31,6 +31,7 @@ inline constexpr int kSocketId = 1001;
 inline constexpr const char* kNetWindowKey = "NetWindow";  // non-zero: advice link and pane on
 inline constexpr const char* kStatsHostKey = "StatsHost";
 inline constexpr const char* kDefaultStatsHost = "localhost";
+inline constexpr const char* kStatsPortKey = "StatsPort";    // 1..65535, else STATS_PORT
 inline constexpr const char* kStatsLoginKey = "StatsLogin";  // sent followed by "\r\n"
 inline constexpr const char* kDefaultStatsLogin = "BAWLU yfh";
 
@@ -51,12 +52,20 @@ struct LinkWorkerHooks {
   std::function<void()> scanTable;
 };
 
-// Tests only: a shorter tick, a server of their own, a small socket send buffer (so that a
-// backlog forms soon). The program keeps the defaults.
+// The port of the "StatsPort" setting: its value when it lies in 1..65535, else STATS_PORT.
+// Any thread.
+unsigned short ReadStatsPort();
+
+// Finds the IPv4 address of a host name: its dotted-quad text, or "" when the name does not
+// resolve. May take as long as the system's resolver does; runs on a thread of its own.
+using HostResolver = std::function<std::string(const std::string& host)>;
+
+// Tests only: a shorter tick, a small socket send buffer (so that a backlog forms soon), a
+// resolver they control. The program keeps the defaults.
 struct LinkTestOverrides {
   std::chrono::milliseconds tick{1000};
-  unsigned short port = STATS_PORT;
-  int sendBufferBytes = 0;  // 0: the system's
+  int sendBufferBytes = 0;   // 0: the system's
+  HostResolver resolveHost;  // empty: the system's resolver
 };
 
 // The link: a hidden frame ("Thread Test", window name "frame") that is the socket's event
@@ -81,11 +90,14 @@ class NetLink : public wxFrame, public common::Runnable {
   // Creates the socket (events with id kSocketId for input, connection and lost), starts the
   // worker and connects when "NetWindow" is on. Once, by the main frame. GUI thread.
   void Start();
-  // Starts connecting to "StatsHost" (default "localhost") on STATS_PORT when "NetWindow" is
-  // on; returns at once, the outcome arrives as a socket event. Does nothing before Start or
-  // while connected. Any thread (the host name is resolved on the caller's thread).
+  // Starts connecting to "StatsHost" (default "localhost") on ReadStatsPort() when "NetWindow"
+  // is on; returns at once, the outcome arrives as a socket event. The host name is looked up
+  // on a short-lived thread (one at a time per name), so no caller waits for the network; an
+  // address that arrives after the link was turned off or its host changed is dropped. Does
+  // nothing before Start or while connected. Any thread.
   void Connect();
-  // Closes the connection; no lost notification follows. Any thread.
+  // Closes the connection and drops an address still being looked up; no lost notification
+  // follows. Any thread.
   void Disconnect();
   // Writes `text` (its bytes, no terminator) to the server when the link is connected by the
   // time the GUI thread gets to it; dropped otherwise. Texts are written whole and in the
@@ -106,8 +118,15 @@ class NetLink : public wxFrame, public common::Runnable {
   // True from the connection (login written) until it is lost or closed. Any thread.
   bool IsConnected() const { return m_connected.load(); }
 
+  // Ends the worker and waits for it (milliseconds; request shutdown first when a hook may be
+  // waiting for the GUI thread). The destructor does it too; a test calls it to know that the
+  // worker's scans have stopped. GUI thread.
+  void StopWorker();
+
  private:
-  void ConnectTo(const wxIPV4address& address);
+  void StartLookup(const std::string& host);
+  void OnLookupDone(std::uint64_t lookup, const std::string& host, const std::string& address);
+  void ConnectTo(const std::string& address);
   void PostSocketEvent(int kind);
   void ReadInput();
   void EndConnection();
@@ -116,12 +135,20 @@ class NetLink : public wxFrame, public common::Runnable {
   // connection counts as not connected from then on.
   std::size_t WriteSome(std::string_view bytes);
   void DrainBacklog();
-  void StopWorker();
   void* ConnectionTag() const { return reinterpret_cast<void*>(m_connectionNumber); }
 
   NetPaneHost& m_host;
   const LinkWorkerHooks m_hooks;
   const LinkTestOverrides m_overrides;
+  // This link for the lookup threads, which may outlive it: set to null by the destructor.
+  // Read and written on the GUI thread only.
+  const std::shared_ptr<NetLink*> m_self;
+  // Lookups started so far, the one whose address is waited for (0: none) and the name of the
+  // last one while it runs. GUI thread only.
+  std::uint64_t m_lookupsStarted = 0;
+  std::uint64_t m_lookupWanted = 0;
+  bool m_lookupRunning = false;
+  std::string m_lookupHost;
 
   wxSocketClient* m_socket = nullptr;  // GUI thread only
   // Connection attempts made so far; events carry the number of theirs, so those of a closed

@@ -15,10 +15,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,36 +28,33 @@
 #include "common/settings.h"
 #include "net/net_link.h"
 #include "platform/debug_output.h"
-#include "tests/gui/gui_test_support.h"
-#include "tools/stats-server/tests/server_process.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace net {
 namespace {
 
 using namespace std::chrono_literals;
-using statsserver::LogRecord;
-using statsserver::ServerProcess;
+using testsupport::LogRecord;
+using testsupport::ServerProcess;
 
 constexpr const char* kConnected = "Connected to Chipsentinel attempting login\n";
 constexpr const char* kFailed = "Connection failed, retrying in 30 seconds.\n";
 constexpr const char* kWelcome = "Welcome to the stats server.\r\n";
 
-// Settings of this run only, in a directory made before anything reads them.
+// Settings of this run only, in a folder made before anything reads them.
 class PrivateSettings : public testing::Environment {
  public:
   void SetUp() override {
-    char directory[] = "/tmp/net-link-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(directory), nullptr);
-    m_directory = directory;
-    ::setenv("XDG_CONFIG_HOME", directory, 1);
+    m_folder = std::make_unique<testsupport::TempFolder>("net-link-test");
+    ASSERT_TRUE(m_folder->Made());
+    ::setenv("XDG_CONFIG_HOME", m_folder->path().c_str(), 1);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_directory, ignored);
-  }
+  void TearDown() override { m_folder.reset(); }
 
  private:
-  std::string m_directory;
+  std::unique_ptr<testsupport::TempFolder> m_folder;
 };
 
 [[maybe_unused]] testing::Environment* const privateSettings =
@@ -144,10 +142,13 @@ class NetLinkTest : public testing::Test {
     EXPECT_EQ(guitest::TakeLoggedProblems(), std::vector<std::string>{});
   }
 
-  // A link to `port`, not started. Its worker ticks every `tick`: by default never in a test.
+  // A link to `port` (the "StatsPort" setting), not started. Its worker ticks every `tick`:
+  // by default never in a test.
   NetLink& MakeLink(unsigned short port, LinkWorkerHooks hooks = {},
-                    std::chrono::milliseconds tick = 1h) {
-    m_link = new NetLink(m_host, std::move(hooks), LinkTestOverrides{tick, port});
+                    std::chrono::milliseconds tick = 1h, LinkTestOverrides overrides = {}) {
+    common::GetSettings().WriteInt(kStatsPortKey, port);
+    overrides.tick = tick;
+    m_link = new NetLink(m_host, std::move(hooks), std::move(overrides));
     return *m_link;
   }
 
@@ -212,6 +213,137 @@ TEST_F(NetLinkTest, LogsInFirstAndShowsWhatTheServerAnswers) {
     EXPECT_EQ(DebugCount("OnSocketEvent: wxSOCKET_CONNECTION\n"), connectionLines + 1);
     EXPECT_GE(DebugCount("OnSocketEvent: wxSOCKET_INPUT\n"), 1u);
   }
+}
+
+// The port comes from the "StatsPort" setting: a value in 1..65535 as it is, anything else
+// means the default.
+TEST_F(NetLinkTest, StatsPortOutsideItsRangeMeansTheDefault) {
+  struct Case {
+    const char* stored;
+    unsigned short port;
+  };
+  const Case cases[] = {{"1", 1},       {"65535", 65535}, {"18529", 18529},
+                        {"0", 18528},   {"65536", 18528}, {"-80", 18528},
+                        {"80x", 18528}, {"port", 18528},  {"", 18528}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    common::GetSettings().WriteString(kStatsPortKey, c.stored);
+    EXPECT_EQ(ReadStatsPort(), c.port);
+  }
+}
+
+// A host name lookup under the test's control: every lookup waits until the test releases
+// them, then answers 127.0.0.1. The lookup threads share its state, so they may outlive it.
+class HeldResolver {
+ public:
+  ~HeldResolver() { Release(); }
+
+  HostResolver Resolver() const {
+    return [state = m_state](const std::string& host) {
+      std::unique_lock lock(state->mutex);
+      state->asked.push_back(host);
+      state->changed.wait(lock, [&] { return state->released; });
+      return std::string("127.0.0.1");
+    };
+  }
+  void Release() {
+    {
+      std::lock_guard lock(m_state->mutex);
+      m_state->released = true;
+    }
+    m_state->changed.notify_all();
+  }
+  std::vector<std::string> Asked() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->asked;
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<std::string> asked;
+  };
+  std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// A resolver that takes its time never holds up the GUI thread: neither the start nor the
+// advice toggle waits for it, turning the link off and on again asks no second lookup, and
+// the connection is made once the address comes.
+TEST_F(NetLinkTest, SlowLookupLeavesTheGuiResponsiveAndConnectsOnceItEnds) {
+  ServerProcess server;
+  ASSERT_TRUE(server.Started());
+  HeldResolver resolver;
+  NetLink& link = MakeLink(server.Port(), {}, 1h, {.resolveHost = resolver.Resolver()});
+  link.Start();
+  ASSERT_TRUE(guitest::PumpUntil([&] { return resolver.Asked().size() == 1; }));
+  EXPECT_EQ(resolver.Asked().front(), "localhost");
+
+  int timerTicks = 0;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++timerTicks; });
+  timer.Start(10);
+  link.OnToggleAdvice();  // off
+  link.OnToggleAdvice();  // and on again while the first lookup still waits
+  const bool responsive = guitest::PumpUntil([&] { return timerTicks >= 20; }, 5s);
+  timer.Stop();
+  EXPECT_TRUE(responsive) << timerTicks << " timer ticks";
+  EXPECT_FALSE(link.IsConnected());
+  EXPECT_EQ(resolver.Asked().size(), 1u) << "the lookup under way serves the new attempt";
+
+  resolver.Release();
+  ASSERT_TRUE(guitest::PumpUntil(
+      [&] { return link.IsConnected() && server.RecordsOf("login", 1).size() == 1; }));
+  EXPECT_EQ(server.RecordsOf("accept").size(), 1u);
+  EXPECT_EQ(server.Received(1), "BAWLU yfh\r\n");
+}
+
+// An address that comes after the link was turned off, after its host changed or after the
+// link itself ended is dropped, and nothing waited for it meanwhile.
+TEST_F(NetLinkTest, AddressThatComesTooLateIsDropped) {
+  ServerProcess server;
+  ASSERT_TRUE(server.Started());
+  const std::string tooLate =
+      "NetLink: the address of localhost came after the link was turned off or its host changed\n";
+  struct Case {
+    const char* what;
+    std::function<void(NetLink*&)> meanwhile;
+    std::string dropped;  // the debug line that says so
+  };
+  const Case cases[] = {
+      {"turned off", [](NetLink*& link) { link->OnToggleAdvice(); }, tooLate},
+      {"host changed",
+       [](NetLink*&) { common::GetSettings().WriteString(kStatsHostKey, "127.0.0.1"); }, tooLate},
+      {"link ended",
+       [](NetLink*& link) {
+         delete link;
+         link = nullptr;
+       },
+       "NetLink: the address of localhost came after the link ended\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    common::Settings& settings = common::GetSettings();
+    settings.WriteInt(kNetWindowKey, 1);
+    settings.WriteString(kStatsHostKey, "localhost");
+    delete m_link;
+    m_link = nullptr;
+    HeldResolver resolver;
+    MakeLink(server.Port(), {}, 1h, {.resolveHost = resolver.Resolver()}).Start();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return resolver.Asked().size() == 1; }));
+
+    const auto before = std::chrono::steady_clock::now();
+    c.meanwhile(m_link);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+    const std::size_t droppedBefore = DebugCount(c.dropped);
+    resolver.Release();
+    ASSERT_TRUE(guitest::PumpUntil([&] { return DebugCount(c.dropped) == droppedBefore + 1; }));
+    if (m_link != nullptr) {
+      EXPECT_FALSE(m_link->IsConnected());
+    }
+  }
+  EXPECT_TRUE(server.RecordsOf("accept").empty());
 }
 
 // A peer under the test's control: accepts one connection on a free port, collects what the
@@ -350,7 +482,7 @@ TEST_F(NetLinkTest, AppendsEachReadExactlyAsText) {
 // 30, 60, ... and in between leaves the link alone. The ticks themselves pick a window until
 // one is watched, and scan once each.
 TEST_F(NetLinkTest, ServerDownIsReportedAndRetriedEveryThirtiethTick) {
-  const unsigned short port = statsserver::UnusedPort();
+  const unsigned short port = testsupport::UnusedPort();
   ASSERT_NE(port, 0);
   std::vector<int> failedAtScan;  // the scans made when each failure was shown
   m_host.onAppend = [&](const std::string& text) {
@@ -455,8 +587,9 @@ TEST_F(NetLinkTest, TextsFromTwoThreadsAreNeverInterleaved) {
   // Small socket buffers on both sides: the kernel holds some 100 KB, not megabytes.
   ServerProcess server({"--stall-after-login", "--recv-buffer", "16384"});
   ASSERT_TRUE(server.Started());
-  m_link = new NetLink(m_host, {}, LinkTestOverrides{1h, server.Port(), 16384});
-  NetLink& link = *m_link;
+  LinkTestOverrides smallBuffer;
+  smallBuffer.sendBufferBytes = 16384;
+  NetLink& link = MakeLink(server.Port(), {}, 1h, smallBuffer);
   link.Start();
   ASSERT_TRUE(guitest::PumpUntil([&] { return link.IsConnected(); }));
 

@@ -37,7 +37,9 @@
 #include "platform/windows.h"
 #include "resources/resources.h"
 #include "table/canvas.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
 #include "watch/chat_watcher.h"
 
 extern char** environ;
@@ -535,13 +537,15 @@ TEST(MainFrame, ScenariosPassInChildrenThatEndWithTheirStatus) {
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
-    char pattern[] = "/tmp/foldwatch-frame-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path home = pattern;
+    const testsupport::TempFolder folder("foldwatch-frame");  // removed after the child ended
+    ASSERT_TRUE(folder.Made());
+    const std::filesystem::path home = folder.path();
     const std::filesystem::path store = home / "Chipsentinel" / "Foldwatch.conf";
     if (s.storedFile != nullptr) {
       std::filesystem::create_directories(store.parent_path());
-      std::ofstream(store) << s.storedFile;
+      // A port where nothing listens: a link that is on never reaches a server that runs on
+      // this machine's default port.
+      std::ofstream(store) << s.storedFile << "StatsPort=" << testsupport::UnusedPort() << "\n";
     }
     const ChildRun run = runInChild(s, home);
     const auto ended = std::chrono::steady_clock::now().time_since_epoch();
@@ -563,7 +567,6 @@ TEST(MainFrame, ScenariosPassInChildrenThatEndWithTheirStatus) {
     if (s.storedAfterward != nullptr) {
       EXPECT_NE(readFile(store).find(s.storedAfterward), std::string::npos) << readFile(store);
     }
-    std::filesystem::remove_all(home);
   }
 }
 

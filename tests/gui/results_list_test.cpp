@@ -26,7 +26,7 @@
 #include "common/shutdown.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 
 namespace app {
 namespace {

@@ -18,7 +18,7 @@
 #include "table/card_bitmaps.h"
 #include "table/card_chooser.h"
 #include "table/set_card_event.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 
 namespace table {
 namespace {

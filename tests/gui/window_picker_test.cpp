@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/windows.h"
-#include "tests/gui/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 #include "watch/watched_window.h"
 #include "watch/window_picker.h"
 

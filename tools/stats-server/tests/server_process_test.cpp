@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/stats-server/tests/server_process.h"
+#include "tests/support/server_process.h"
 
 namespace statsserver {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::LogRecord;
+using testsupport::ServerProcess;
 
 // A blocking TCP client with bounded reads.
 class TestClient {

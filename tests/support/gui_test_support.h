@@ -1,4 +1,5 @@
-// What the GUI tests share: the event pump and the messages the toolkit logged.
+// What the test programs that drive real windows share: the event pump and the messages the
+// toolkit logged.
 #pragma once
 
 #include <chrono>
@@ -13,8 +14,11 @@ namespace guitest {
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// Error and warning messages the toolkit logged since the last call (they are collected
-// instead of being shown in message boxes). GUI thread.
+// Makes the toolkit collect its error and warning messages instead of showing them in message
+// boxes. Once, after the toolkit has started. GUI thread.
+void CollectLoggedProblems();
+
+// The messages collected since the last call. Any thread.
 std::vector<std::string> TakeLoggedProblems();
 
 }  // namespace guitest

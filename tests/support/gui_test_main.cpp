@@ -1,15 +1,15 @@
-// Entry point of the GUI tests: a toolkit application without a main loop of its own, a
-// toolkit assertion failing the test instead of opening a dialog, and messages collected.
+// Entry point of the test programs that drive real windows: a toolkit application without a
+// main loop of its own, a toolkit assertion failing the test instead of opening a dialog, and
+// messages collected.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
-#include <wx/log.h>
 
-#include <mutex>
+#include <cstdio>
 
-#include "tests/gui/gui_test_support.h"
+#include "tests/support/gui_test_support.h"
 
 namespace {
 
@@ -17,18 +17,6 @@ class GuiTestApp : public wxApp {
  public:
   // No command-line parsing: GoogleTest's options are not the toolkit's.
   bool OnInit() override { return true; }
-};
-
-std::mutex logMutex;
-std::vector<std::string> loggedProblems;
-
-class CollectingLog : public wxLog {
- protected:
-  void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
-    if (level > wxLOG_Warning) return;
-    std::lock_guard lock(logMutex);
-    loggedProblems.push_back(text.utf8_string());
-  }
 };
 
 void failOnAssert(const wxString& file, int line, const wxString& function,
@@ -40,24 +28,15 @@ void failOnAssert(const wxString& file, int line, const wxString& function,
 
 }  // namespace
 
-namespace guitest {
-
-std::vector<std::string> TakeLoggedProblems() {
-  std::lock_guard lock(logMutex);
-  return std::exchange(loggedProblems, {});
-}
-
-}  // namespace guitest
-
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   wxApp::SetInstance(new GuiTestApp);
   wxSetAssertHandler(failOnAssert);
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-    fprintf(stderr, "gui_test: the toolkit could not start (is there a display?)\n");
+    std::fprintf(stderr, "%s: the toolkit could not start (is there a display?)\n", argv[0]);
     return 2;
   }
-  delete wxLog::SetActiveTarget(new CollectingLog);
+  guitest::CollectLoggedProblems();
   int result = 0;
   {
     // Events are dispatched by the tests themselves (PumpUntil) through this loop.

@@ -1,12 +1,15 @@
 // The stats server as a child process of a test, and its log read back.
 #pragma once
 
-#include <sys/types.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace statsserver {
+#include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace testsupport {
 
 // One record of the server's log.
 struct LogRecord {
@@ -17,10 +20,11 @@ struct LogRecord {
 
 class ServerProcess {
  public:
-  // Starts stats-server on a free port of 127.0.0.1 with `options` added, logging into a
-  // fresh directory, and waits (at most 10 s) for its "listening" line; see Started().
+  // Starts stats-server on a free port of 127.0.0.1 (--port 0: the server takes one and names
+  // it) with `options` added, logging into a fresh folder, and waits (at most 10 s) for its
+  // "listening" line; see Started().
   explicit ServerProcess(const std::vector<std::string>& options = {});
-  // Stops the server if it still runs and removes its directory.
+  // Stops the server if it still runs, then removes its folder.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -46,11 +50,10 @@ class ServerProcess {
   int Stop();
 
  private:
-  pid_t m_pid = -1;
-  int m_stdout = -1;
+  TempFolder m_folder{"stats-server-test"};  // first made, last removed
+  std::optional<ChildProcess> m_server;
   int m_logFd = -1;
   unsigned short m_port = 0;
-  std::string m_directory;
   std::string m_unparsed;
   std::vector<LogRecord> m_records;
 };
@@ -58,4 +61,4 @@ class ServerProcess {
 // A port of 127.0.0.1 that nothing listens on (bound and released at once).
 unsigned short UnusedPort();
 
-}  // namespace statsserver
+}  // namespace testsupport

@@ -1,45 +1,41 @@
-#include "tools/stats-server/tests/server_process.h"
+#include "tests/support/server_process.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fstream>
 
 #include "tools/stats-server/server_core.h"
 
-extern char** environ;
-
-namespace statsserver {
+namespace testsupport {
 namespace {
 
-// Reads the first line the server prints, "listening 127.0.0.1:PORT"; 0 when none comes.
-unsigned short readListeningPort(int fd) {
-  std::string line;
+// The port of the server's first line, "listening 127.0.0.1:PORT", once `output` holds it;
+// 0 when it does not come within 10 s or the server ended.
+unsigned short waitForListeningPort(const std::filesystem::path& output, pid_t server) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (line.find('\n') == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return 0;
-    pollfd polled{fd, POLLIN, 0};
-    if (::poll(&polled, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[128];
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count <= 0) return 0;
-    line.append(buffer, static_cast<std::size_t>(count));
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(output);
+    std::string line;
+    if (std::getline(in, line) && !in.eof()) {
+      unsigned port = 0;
+      if (std::sscanf(line.c_str(), "listening 127.0.0.1:%u", &port) != 1 || port > 65535) {
+        return 0;
+      }
+      return static_cast<unsigned short>(port);
+    }
+    if (::kill(server, 0) != 0) return 0;
+    ::poll(nullptr, 0, 5);
   }
-  unsigned port = 0;
-  if (std::sscanf(line.c_str(), "listening 127.0.0.1:%u", &port) != 1 || port > 65535) return 0;
-  return static_cast<unsigned short>(port);
+  return 0;
 }
 
 LogRecord parseRecord(std::string_view line) {
@@ -53,7 +49,7 @@ LogRecord parseRecord(std::string_view line) {
   if (idEnd == std::string_view::npos) return record;
   line.remove_prefix(idEnd + 1);
   if (record.kind == "recv" || record.kind == "line" || record.kind == "reply") {
-    record.field = unescapeLog(line).value_or("<bad escape>");
+    record.field = statsserver::unescapeLog(line).value_or("<bad escape>");
   } else {
     record.field = std::string(line);
   }
@@ -63,43 +59,20 @@ LogRecord parseRecord(std::string_view line) {
 }  // namespace
 
 ServerProcess::ServerProcess(const std::vector<std::string>& options) {
-  char directory[] = "/tmp/stats-server-test-XXXXXX";
-  if (::mkdtemp(directory) == nullptr) return;
-  m_directory = directory;
-  const std::string logPath = m_directory + "/log";
-
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+  if (!m_folder.Made()) return;
+  const std::filesystem::path logPath = m_folder.path() / "log";
+  const std::filesystem::path outputPath = m_folder.path() / "output";
   std::vector<std::string> arguments = {STATS_SERVER_PATH, "--port", "0", "--log", logPath};
   arguments.insert(arguments.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  const int spawned =
-      posix_spawn(&m_pid, STATS_SERVER_PATH, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  m_stdout = pipeFds[0];
-  if (spawned != 0) {
-    m_pid = -1;
-    return;
-  }
-  m_port = readListeningPort(m_stdout);
+  m_server.emplace(std::move(arguments), outputPath);
+  if (!m_server->Running()) return;
+  m_port = waitForListeningPort(outputPath, m_server->Pid());
   m_logFd = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 ServerProcess::~ServerProcess() {
   Stop();
-  if (m_stdout >= 0) ::close(m_stdout);
   if (m_logFd >= 0) ::close(m_logFd);
-  if (!m_directory.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_directory, ignored);
-  }
 }
 
 const std::vector<LogRecord>& ServerProcess::Records() {
@@ -142,18 +115,10 @@ bool ServerProcess::WaitForRecord(std::string_view kind, unsigned long id, int t
 }
 
 void ServerProcess::Resume() {
-  if (m_pid > 0) ::kill(m_pid, SIGUSR1);
+  if (m_server && m_server->Running()) ::kill(m_server->Pid(), SIGUSR1);
 }
 
-int ServerProcess::Stop() {
-  if (m_pid <= 0) return -1;
-  ::kill(m_pid, SIGTERM);
-  int status = 0;
-  const pid_t ended = ::waitpid(m_pid, &status, 0);
-  m_pid = -1;
-  if (ended < 0 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+int ServerProcess::Stop() { return m_server ? m_server->Stop() : -1; }
 
 unsigned short UnusedPort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -171,4 +136,4 @@ unsigned short UnusedPort() {
   return port;
 }
 
-}  // namespace statsserver
+}  // namespace testsupport
