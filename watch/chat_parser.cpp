@@ -194,6 +194,11 @@ void apply(Effect effect, std::span<const double> amounts, HandValues& hand,
   }
 }
 
+void reportAmountOutOfRange(const Rule& rule) {
+  platform::debugOutput("Chat rule \"" + std::string(rule.name) +
+                        "\" skipped: amount out of range\n");
+}
+
 }  // namespace
 
 bool stakesSeen() { return stakesSeenFlag.load(); }
@@ -214,8 +219,7 @@ bool ParseChatLine(std::string_view line, HandState& state, common::TableSink& t
       amounts[i] = amount.value_or(0.0);
     }
     if (!inRange) {
-      platform::debugOutput("Chat rule \"" + std::string(rule.name) +
-                            "\" skipped: amount out of range\n");
+      reportAmountOutOfRange(rule);
       continue;
     }
     apply(rule.effect, amounts, hand, table, options);
