@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "watch/chat_lines.h"
+#include "watch/tests/visible_text.h"
 
 namespace watch {
 namespace {
 
 using namespace std::string_view_literals;
-
-// Shows "\r", "\n" and NUL, so that a failure says which line end was where.
-std::string visible(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\r') shown += "\\r";
-    else if (c == '\n') shown += "\\n";
-    else if (c == '\0') shown += "\\0";
-    else shown += c;
-  }
-  return shown;
-}
 
 struct CutCase {
   std::string_view text;

@@ -18,6 +18,7 @@
 #include "platform/debug_output.h"
 #include "watch/chat_parser.h"
 #include "watch/hand_state.h"
+#include "watch/tests/visible_text.h"
 
 namespace watch {
 namespace {
@@ -48,17 +49,6 @@ const std::vector<Placement> kEmptyTable = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3,
                                             {4, 0, 0}, {5, 0, 0}, {6, 0, 0}};
 
 using Values = HandValues;
-
-// Shows "\r" and NUL, so that a failure says which line it was.
-std::string visible(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\r') shown += "\\r";
-    else if (c == '\0') shown += "\\0";
-    else shown += c;
-  }
-  return shown;
-}
 
 constexpr ChatParseOptions kNoPause{.pauseOnNewGame = false};
 

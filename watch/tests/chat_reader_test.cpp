@@ -1,4 +1,5 @@
 #include "watch/chat_reader.h"
+#include "watch/tests/visible_text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,6 @@ struct Handed {
   bool revision = false;
   bool operator==(const Handed&) const = default;
 };
-
-// Shows "\r" and "\n", so that a failure says which line end was where.
-std::string visible(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\r') shown += "\\r";
-    else if (c == '\n') shown += "\\n";
-    else shown += c;
-  }
-  return shown;
-}
 
 void PrintTo(const Handed& line, std::ostream* out) {
   *out << (line.complete ? "line" : "rest") << (line.revision ? " (revised) \"" : " \"")

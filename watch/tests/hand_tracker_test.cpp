@@ -15,6 +15,7 @@
 #include "watch/chat_parser.h"
 #include "watch/chat_reader.h"
 #include "watch/hand_state.h"
+#include "watch/tests/visible_text.h"
 
 namespace watch {
 namespace {
@@ -30,18 +31,6 @@ class CountingTable : public common::TableSink {
   int placements = 0;
   int repaints = 0;
 };
-
-// Shows "\r", "\n" and NUL, so that a failure says which text it was.
-std::string visible(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\r') shown += "\\r";
-    else if (c == '\n') shown += "\\n";
-    else if (c == '\0') shown += "\\0";
-    else shown += c;
-  }
-  return shown;
-}
 
 // The hand after a chat text and the placements it asked for.
 struct Outcome {
