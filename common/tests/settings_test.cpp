@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,11 @@ class SettingsTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     m_root = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(m_root); }
+  // A folder that cannot be removed is not the test's fault.
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+  }
 
   std::string folder() const { return m_root + "/Chipsentinel"; }
   std::string path() const { return folder() + "/Foldwatch.conf"; }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
 #include "watch/watched_window.h"
@@ -23,7 +24,11 @@ class ScratchFolder : public testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     m_root = pattern;
   }
-  void TearDown() override { fs::remove_all(m_root); }
+  // Nothing else writes here by now; a folder that cannot be removed is not the test's fault.
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+  }
 
   static std::vector<std::uint8_t> read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
