@@ -9,6 +9,8 @@
 #   make install the packages to build, then the program, its menu entry and icon under PREFIX
 #   make demo    deps + build, then the simulated table, the stats server and Foldwatch
 #                watching them (on a virtual display with screenshots when there is none)
+#   make windows the Windows program, foldwatch.exe, cross-built in build-windows/ (the toolkit
+#                for Windows is built once per machine from Debian's source package and kept)
 #   make format-check   clang-format in check mode over our sources (CI's packages)
 #   make clean   remove every build tree (build*/)
 #
@@ -22,6 +24,7 @@
 BUILD_DIR        ?= build
 BUILD_TYPE       ?= RelWithDebInfo
 BENCH_DIR        ?= build-bench
+WINDOWS_DIR      ?= build-windows
 FOLDWATCH_WERROR ?=
 CMAKE_FLAGS      ?=
 CTEST_JOBS       ?= 2
@@ -35,7 +38,7 @@ CTEST ?= ctest
 WERROR_FLAG = $(if $(FOLDWATCH_WERROR),-DFOLDWATCH_WERROR=$(FOLDWATCH_WERROR))
 
 .PHONY: all deps deps-run deps-ci configure configure-run build build-run test bench run \
-        demo install format-check clean
+        demo install windows format-check clean
 
 all: build
 
@@ -111,6 +114,10 @@ install: build-run
 	  "$(DESTDIR)$(PREFIX)/share/applications/foldwatch.desktop"
 	install -Dm644 $(BUILD_DIR)/resources/generated/IDR_FOLDWATCH.png \
 	  "$(DESTDIR)$(PREFIX)/share/icons/hicolor/32x32/apps/foldwatch.png"
+
+windows:
+	./scripts/install-deps windows
+	./scripts/build-windows $(WINDOWS_DIR) $(WERROR_FLAG) $(CMAKE_FLAGS)
 
 format-check: deps-ci
 	@files=$$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'); \

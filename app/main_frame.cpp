@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -12,9 +13,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "app/about_dialog.h"
@@ -37,17 +37,25 @@ namespace {
 
 MainFrame* theMainFrame = nullptr;
 
+#ifdef __WXMSW__
+// The frame's icons: every size of the program's icon in its resource file.
+wxIconBundle LoadProgramIcons() { return wxIconBundle("IDR_FOLDWATCH", nullptr); }
+#else
 // The frame's icon: the one 32 x 32 image of the "IDR_FOLDWATCH" icon file.
-wxIcon LoadProgramIcon() {
-  wxIcon icon;
+wxIconBundle LoadProgramIcons() {
+  wxIconBundle icons;
   const auto bytes = resources::findResource("IDR_FOLDWATCH");
-  if (!bytes) return icon;
+  if (!bytes) return icons;
   if (wxImage::FindHandler(wxBITMAP_TYPE_ICO) == nullptr) wxImage::AddHandler(new wxICOHandler);
   wxMemoryInputStream stream(bytes->data(), bytes->size());
   wxImage image;
-  if (image.LoadFile(stream, wxBITMAP_TYPE_ICO)) icon.CopyFromBitmap(wxBitmap(image));
-  return icon;
+  if (!image.LoadFile(stream, wxBITMAP_TYPE_ICO)) return icons;
+  wxIcon icon;
+  icon.CopyFromBitmap(wxBitmap(image));
+  icons.AddIcon(icon);
+  return icons;
 }
+#endif
 
 // Opens `path` of the maker's site in the user's browser; a page that cannot be opened is
 // not reported.
@@ -83,7 +91,7 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
     : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE) {
   theMainFrame = this;
   SetResultsList(nullptr);
-  SetIcon(LoadProgramIcon());
+  SetIcons(LoadProgramIcons());
   CreateMenuBar();
 
   auto* canvas = new table::MyCanvas(this, wxDefaultPosition, wxDefaultSize);
@@ -111,7 +119,7 @@ MainFrame::~MainFrame() {
   // watcher itself is left to the process's end.
   if (watch::theChatWatcher != nullptr) watch::theChatWatcher->StopWatching();
   m_netLink.reset();
-  _exit(1);
+  std::_Exit(1);
 }
 
 void MainFrame::CreateMenuBar() {

@@ -2,8 +2,7 @@
 
 #include <wx/msgdlg.h>
 
-#include <unistd.h>
-
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +27,7 @@ std::optional<watch::Image4> loadTemplate(const std::string& name) {
     wxMessageBox(wxString::Format("Can't load %s", wxString::FromUTF8(name)), "Error Window Name",
                  wxOK | wxCANCEL);
   });
-  _exit(1);
+  std::_Exit(1);
 }
 
 }  // namespace

@@ -16,10 +16,15 @@ function(foldwatch_target_defaults target)
     target_link_options(${target} PRIVATE -fsanitize=${SANITIZE})
   endif()
   if(MINGW)
-    # One self-contained .exe that runs under Wine without the toolchain's DLLs.
+    # One self-contained .exe that runs under Wine without the toolchain's DLLs; each link is
+    # checked for imports of DLLs that Windows lacks.
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_link_options(${target} PRIVATE -static)
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:${target}>
+                -P ${PROJECT_SOURCE_DIR}/cmake/check-system-dlls.cmake
+        VERBATIM)
     endif()
   endif()
 endfunction()
@@ -62,10 +67,42 @@ function(foldwatch_add_gtest target)
   set_tests_properties(${target} PROPERTIES LABELS unit)
 endfunction()
 
-# wxWidgets from the system, as link targets of ours: foldwatch_wx_base (wxBase only:
-# threads, events, the configuration file), foldwatch_wx_core (the GUI) and foldwatch_wx_net
-# (sockets). Native builds only; the portable libraries never link any.
+# Boost.Regex as headers only (Boost 1.76 and later need no compiled library; Debian 12:
+# libboost-regex1.81-dev), the same way for Linux and for the Windows cross build: the target
+# foldwatch_boost_regex. The cross compiler must not see the rest of /usr/include, so it gets a
+# folder of its own that holds only the link to the Boost headers.
+function(foldwatch_find_boost_regex)
+  set(headers /usr/include/boost)
+  if(NOT EXISTS ${headers}/regex.hpp OR NOT EXISTS ${headers}/version.hpp)
+    message(FATAL_ERROR "Boost.Regex headers not found in ${headers} "
+                        "(Debian: libboost-regex1.81-dev, scripts/install-deps)")
+  endif()
+  file(STRINGS ${headers}/version.hpp version_line REGEX "^#define BOOST_VERSION [0-9]+")
+  string(REGEX REPLACE "^#define BOOST_VERSION ([0-9]+).*" "\\1" version "${version_line}")
+  if(version LESS 107600)
+    message(FATAL_ERROR "Boost ${version} found; Boost.Regex needs 1.76 or later to be used "
+                        "as headers only (Debian: libboost-regex1.81-dev, scripts/install-deps)")
+  endif()
+  set(folder ${CMAKE_BINARY_DIR}/boost-headers)
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${headers} ${folder}/boost SYMBOLIC)
+  add_library(foldwatch_boost_regex INTERFACE)
+  # SYSTEM: Boost's headers are not ours to keep free of warnings.
+  target_include_directories(foldwatch_boost_regex SYSTEM INTERFACE ${folder})
+endfunction()
+
+# wxWidgets as link targets of ours: foldwatch_wx_base (wxBase only: threads, events, the
+# configuration store), foldwatch_wx_core (the GUI) and foldwatch_wx_net (sockets). Linux: the
+# system's toolkit. Windows (the cross build): the static msw build that scripts/build-wx-msw
+# makes, named by FOLDWATCH_WX_CONFIG (its wx-config). The portable libraries never link any.
 macro(foldwatch_find_wx)
+  if(WIN32)
+    if(NOT FOLDWATCH_WX_CONFIG OR NOT EXISTS "${FOLDWATCH_WX_CONFIG}")
+      message(FATAL_ERROR "The Windows build needs FOLDWATCH_WX_CONFIG, the wx-config of the "
+                          "toolkit that scripts/build-wx-msw builds (make windows sets it)")
+    endif()
+    set(wxWidgets_CONFIG_EXECUTABLE "${FOLDWATCH_WX_CONFIG}" CACHE FILEPATH "" FORCE)
+  endif()
   foreach(part base core net)
     if(part STREQUAL "base")
       find_package(wxWidgets 3.2 REQUIRED COMPONENTS base)

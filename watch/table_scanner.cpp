@@ -1,10 +1,7 @@
 #include "watch/table_scanner.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "common/user_folders.h"
@@ -14,15 +11,13 @@
 namespace watch {
 namespace {
 
-bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+constexpr const char* kDebugCopyName = "\\cards.bmp";
+#else
+constexpr const char* kPathSeparators = "/";
+constexpr const char* kDebugCopyName = "/cards.bmp";
+#endif
 
 }  // namespace
 
@@ -40,27 +35,16 @@ void CaptureRegion(Image4& image, const Region& region) {
   image = reduceToPalette(platform::captureScreen(screen));
 }
 
-std::string DebugCopyPath() {
-  return common::xdgBaseDirectory("XDG_CACHE_HOME", "/.cache") +
-         "/Chipsentinel/Foldwatch/cards.bmp";
-}
+std::string DebugCopyPath() { return common::userCacheFolder() + kDebugCopyName; }
 
 bool WriteDebugCopy(const Image4& image, const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return false;
-  common::makePrivateFolders(path.substr(0, slash));
-  // A fresh name of our own in the private folder: O_EXCL never follows a planted link.
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written =
-      writeAll(fd, image.empty() ? std::vector<std::uint8_t>() : encodeBmp4(image));
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  const std::size_t separator = path.find_last_of(kPathSeparators);
+  if (separator == std::string::npos) return false;
+  common::makePrivateFolders(path.substr(0, separator));
+  const std::vector<std::uint8_t> bytes =
+      image.empty() ? std::vector<std::uint8_t>() : encodeBmp4(image);
+  return common::replaceFileWhole(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 TableScanner::TableScanner(CardTemplates::Loader loader, CardTemplates::MissingReport onMissing)

@@ -16,13 +16,14 @@ namespace watch {
 // window's rectangle cannot be read (the window has gone) or nothing can be captured.
 void CaptureRegion(Image4& image, const Region& region);
 
-// Where the last seat capture is copied for inspection: $XDG_CACHE_HOME (default ~/.cache)
-// + "/Chipsentinel/Foldwatch/cards.bmp".
+// Where the last seat capture is copied for inspection: "cards.bmp" in the user's cache folder
+// of the program, $XDG_CACHE_HOME (default ~/.cache) + "/Chipsentinel/Foldwatch" on POSIX
+// systems, %LOCALAPPDATA%\Chipsentinel\Foldwatch on Windows.
 std::string DebugCopyPath();
 
 // Writes `image` as a 4-bit BMP file to `path` (an empty file for an empty image), through a
 // temporary file renamed over it, so a reader never sees half a file; the missing folders
-// are made with mode 0700. False when it could not be written.
+// are made private to the user. False when it could not be written.
 bool WriteDebugCopy(const Image4& image, const std::string& path);
 
 // What the scanner needs from the program.

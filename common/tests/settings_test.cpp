@@ -292,10 +292,10 @@ TEST(SettingsPathTest, FollowsXdgConfigHome) {
   const char* saved = std::getenv("XDG_CONFIG_HOME");
   const std::string savedValue = saved != nullptr ? saved : "";
   ::setenv("XDG_CONFIG_HOME", "/tmp/xdg-here", 1);
-  EXPECT_EQ(Settings::DefaultPath(), "/tmp/xdg-here/Chipsentinel/Foldwatch.conf");
+  EXPECT_EQ(Settings::DefaultLocation(), "/tmp/xdg-here/Chipsentinel/Foldwatch.conf");
   ::setenv("XDG_CONFIG_HOME", "", 1);  // empty counts as unset
   ASSERT_NE(std::getenv("HOME"), nullptr);
-  EXPECT_EQ(Settings::DefaultPath(),
+  EXPECT_EQ(Settings::DefaultLocation(),
             std::string(std::getenv("HOME")) + "/.config/Chipsentinel/Foldwatch.conf");
   if (saved != nullptr) ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
   else ::unsetenv("XDG_CONFIG_HOME");
