@@ -102,6 +102,11 @@ macro(foldwatch_find_wx)
                           "toolkit that scripts/build-wx-msw builds (make windows sets it)")
     endif()
     set(wxWidgets_CONFIG_EXECUTABLE "${FOLDWATCH_WX_CONFIG}" CACHE FILEPATH "" FORCE)
+    # The toolkit lies outside the Windows sysroot, where the find module looks its libraries
+    # up (wxregex among them): its prefix is a root of the search too.
+    execute_process(COMMAND sh "${FOLDWATCH_WX_CONFIG}" --prefix OUTPUT_VARIABLE wx_prefix
+                    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND CMAKE_FIND_ROOT_PATH "${wx_prefix}")
   endif()
   foreach(part base core net)
     if(part STREQUAL "base")

@@ -1,6 +1,7 @@
 # cmake -DOBJDUMP=<objdump> -DPROGRAM=<program.exe> -P check-system-dlls.cmake
 # Fails when the Windows program imports a DLL that Windows itself does not have (the C++
 # runtime, pthreads, the toolkit, zlib...): the program must run alone, copied anywhere.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} could not read ${PROGRAM}")

@@ -42,8 +42,14 @@ MyCanvas::MyCanvas(wxWindow* parent, const wxPoint& pos, const wxSize& size)
     : wxPanel(parent, wxID_ANY, pos, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       m_state(CalendarTimeSeed()) {
   addImageHandler(new wxGIFHandler);
+  // The toolkit for Windows is built without the JPEG and PNG libraries (Debian's source
+  // leaves them out); the program's own pictures are BMPs.
+#if wxUSE_LIBJPEG
   addImageHandler(new wxJPEGHandler);
+#endif
+#if wxUSE_LIBPNG
   addImageHandler(new wxPNGHandler);
+#endif
   addImageHandler(new wxBMPHandler);
   m_cardSheet = LoadResourceBitmap("IDB_CARDS");
   m_blankCard = LoadResourceBitmap("IDB_BLANK");

@@ -31,7 +31,7 @@ bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
             static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    std::fprintf(stderr, "resource-generator: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "resource-generator: cannot write %s\n", path.string().c_str());
     return false;
   }
   return true;
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(outDir, error);
   if (error) {
-    std::fprintf(stderr, "resource-generator: cannot create %s: %s\n", outDir.c_str(),
+    std::fprintf(stderr, "resource-generator: cannot create %s: %s\n", outDir.string().c_str(),
                  error.message().c_str());
     return 1;
   }

@@ -189,8 +189,11 @@ class Parser {
     for (const auto text : texts) {
       const auto card = parseCard(text);
       if (!card) {
-        Fail("'" + std::string(text) + "' is not a card (rank " + std::string(kRanks) + ", suit " +
-             std::string(kSuits) + ")");
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "..." + string&&.
+        std::string message = "'";
+        message.append(text).append("' is not a card (rank ").append(kRanks);
+        message.append(", suit ").append(kSuits).append(")");
+        Fail(message);
         return std::nullopt;
       }
       if (m_shown.test(static_cast<std::size_t>(cardIndex(*card)))) {
