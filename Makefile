@@ -11,6 +11,7 @@
 #                watching them (on a virtual display with screenshots when there is none)
 #   make windows the Windows program, foldwatch.exe, cross-built in build-windows/ (the toolkit
 #                for Windows is built once per machine from Debian's source package and kept)
+#   make windows-test   the Windows programs end to end under Wine (label wine-e2e)
 #   make format-check   clang-format in check mode over our sources (CI's packages)
 #   make clean   remove every build tree (build*/)
 #
@@ -38,7 +39,7 @@ CTEST ?= ctest
 WERROR_FLAG = $(if $(FOLDWATCH_WERROR),-DFOLDWATCH_WERROR=$(FOLDWATCH_WERROR))
 
 .PHONY: all deps deps-run deps-ci configure configure-run build build-run test bench run \
-        demo install windows format-check clean
+        demo install windows windows-test format-check clean
 
 all: build
 
@@ -115,9 +116,16 @@ install: build-run
 	install -Dm644 $(BUILD_DIR)/resources/generated/IDR_FOLDWATCH.png \
 	  "$(DESTDIR)$(PREFIX)/share/icons/hicolor/32x32/apps/foldwatch.png"
 
+# The Windows program, cross-built; the toolkit for Windows is built on first use and cached.
 windows:
 	./scripts/install-deps windows
 	./scripts/build-windows $(WINDOWS_DIR) $(WERROR_FLAG) $(CMAKE_FLAGS)
+
+# The Windows programs end to end under Wine, beside this machine's build of the stand-in
+# server and the command-line tools (the wine-e2e label of the Linux build tree).
+windows-test: windows build
+	$(CMAKE) -S . -B $(BUILD_DIR) -DFOLDWATCH_WINDOWS_BUILD_DIR=$(abspath $(WINDOWS_DIR))
+	$(CTEST) --test-dir $(BUILD_DIR) -L wine-e2e --output-on-failure
 
 format-check: deps-ci
 	@files=$$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'); \
