@@ -11,6 +11,8 @@
 #                watching them (on a virtual display with screenshots when there is none)
 #   make windows the Windows program, foldwatch.exe, cross-built in build-windows/ (the toolkit
 #                for Windows is built once per machine from Debian's source package and kept)
+#   make windows-package  make windows, then its portable zip and its installer in
+#                build-windows/package/ (scripts/windows-package)
 #   make format-check   clang-format in check mode over our sources (CI's packages)
 #   make clean   remove every build tree (build*/)
 #
@@ -38,7 +40,7 @@ CTEST ?= ctest
 WERROR_FLAG = $(if $(FOLDWATCH_WERROR),-DFOLDWATCH_WERROR=$(FOLDWATCH_WERROR))
 
 .PHONY: all deps deps-run deps-ci configure configure-run build build-run test bench run \
-        demo install windows format-check clean
+        demo install windows windows-package format-check clean
 
 all: build
 
@@ -118,6 +120,10 @@ install: build-run
 windows:
 	./scripts/install-deps windows
 	./scripts/build-windows $(WINDOWS_DIR) $(WERROR_FLAG) $(CMAKE_FLAGS)
+
+# foldwatch-<version>-windows-x64.zip and foldwatch-<version>-windows-x64-setup.exe (NSIS).
+windows-package: windows
+	./scripts/windows-package $(WINDOWS_DIR)
 
 format-check: deps-ci
 	@files=$$(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h'); \
