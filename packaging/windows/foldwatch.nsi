@@ -19,6 +19,9 @@
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+; A file that cannot be written stops the installation, never skipped: a silent installer
+; would otherwise report success and leave the old file.
+AllowSkipFiles off
 ManifestDPIAware true
 
 !include MUI2.nsh
@@ -75,6 +78,24 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
   ${EndIf}
 !macroend
 
+; A running program cannot be replaced or removed: it goes first, or the user is asked to
+; close it, told why (AllowSkipFiles off alone would stop the installer too, but only with
+; "Error opening file for writing"). Silent, the answer is Cancel: nothing is changed, and
+; the exit status is 5.
+!macro DELETE_PROGRAM_OR_STOP
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\foldwatch.exe"
+    ${IfNot} ${Errors}
+      ${ExitDo}
+    ${EndIf}
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY`
+      SetErrorLevel 5 ; ERROR_ACCESS_DENIED
+      Abort "${PRODUCT} is running; nothing was changed."
+    ${EndIf}
+  ${Loop}
+!macroend
+
 Function .onInit
   !insertmacro REQUIRE_ADMIN
   SetShellVarContext all
@@ -90,6 +111,7 @@ FunctionEnd
 Section "Foldwatch" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
+  !insertmacro DELETE_PROGRAM_OR_STOP
   File "${STAGE}/foldwatch.exe"
   File "${STAGE}/README.txt"
   !if /FileExists "${STAGE}/LICENSE.txt"
@@ -114,18 +136,9 @@ Section "Foldwatch" SecProgram
 SectionEnd
 
 ; Only the files the installer wrote, by name, then the folder if nothing else is left in it:
-; a folder the user chose may hold files of the user's own. A running Foldwatch cannot be
-; removed: the user is asked to close it first (a silent uninstaller gives up at once).
+; a folder the user chose may hold files of the user's own.
 Section "Uninstall"
-  retry:
-  ClearErrors
-  Delete "$INSTDIR\foldwatch.exe"
-  ${If} ${Errors}
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "${PRODUCT} is running. Close it, then choose Retry." /SD IDCANCEL IDRETRY retry
-    SetErrorLevel 5 ; ERROR_ACCESS_DENIED
-    Abort "${PRODUCT} is still running; nothing was removed."
-  ${EndIf}
+  !insertmacro DELETE_PROGRAM_OR_STOP
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
