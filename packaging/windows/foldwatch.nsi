@@ -55,7 +55,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
   !define MUI_UNICON "${STAGE}/foldwatch.ico"
 !endif
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\foldwatch.exe"
+; No "Run Foldwatch" on the last page: started by the elevated installer, the program would
+; keep its settings under the administrator's account, not the user's.
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
