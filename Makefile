@@ -12,6 +12,8 @@
 #   make windows the Windows program, foldwatch.exe, cross-built in build-windows/ (the toolkit
 #                for Windows is built once per machine from Debian's source package and kept)
 #   make windows-test   the Windows programs end to end under Wine (label wine-e2e)
+#   make windows-package  make windows, then its portable zip and its installer in
+#                build-windows/package/ (scripts/windows-package)
 #   make format-check   clang-format in check mode over our sources (CI's packages)
 #   make clean   remove every build tree (build*/)
 #
@@ -39,7 +41,7 @@ CTEST ?= ctest
 WERROR_FLAG = $(if $(FOLDWATCH_WERROR),-DFOLDWATCH_WERROR=$(FOLDWATCH_WERROR))
 
 .PHONY: all deps deps-run deps-ci configure configure-run build build-run test bench run \
-        demo install windows windows-test format-check clean
+        demo install windows windows-package windows-test format-check clean
 
 all: build
 
@@ -120,6 +122,10 @@ install: build-run
 windows:
 	./scripts/install-deps windows
 	./scripts/build-windows $(WINDOWS_DIR) $(WERROR_FLAG) $(CMAKE_FLAGS)
+
+# foldwatch-<version>-windows-x64.zip and foldwatch-<version>-windows-x64-setup.exe (NSIS).
+windows-package: windows
+	./scripts/windows-package $(WINDOWS_DIR)
 
 # The Windows programs end to end under Wine, beside this machine's build of the stand-in
 # server and the command-line tools (the wine-e2e label of the Linux build tree).
