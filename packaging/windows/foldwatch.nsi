@@ -6,7 +6,7 @@
 ; Built by scripts/windows-package, which gathers the files first:
 ;   makensis -DVERSION=0.2 -DSTAGE=<folder> -DOUTFILE=<setup.exe> foldwatch.nsi
 ; VERSION   the program's version, CMake's PROJECT_VERSION (two to four numbers)
-; STAGE     a folder holding foldwatch.exe and README.txt, and LICENSE.txt and foldwatch.ico
+; STAGE     a folder holding foldwatch.exe, README.txt, LICENSE.txt and foldwatch.ico
 ;           when there are such files
 ; OUTFILE   the installer to write
 
@@ -115,9 +115,7 @@ Section "Foldwatch" SecProgram
   !insertmacro DELETE_PROGRAM_OR_STOP
   File "${STAGE}/foldwatch.exe"
   File "${STAGE}/README.txt"
-  !if /FileExists "${STAGE}/LICENSE.txt"
-    File "${STAGE}/LICENSE.txt"
-  !endif
+  File "${STAGE}/LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\foldwatch.exe" "" \
