@@ -1,12 +1,8 @@
 // table-sim: a poker client of our own for Foldwatch's tests and demo (see --help).
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -15,38 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/table-sim/console.h"
 #include "tools/table-sim/options.h"
 #include "tools/table-sim/player.h"
 #include "tools/table-sim/random_dealer.h"
 #include "tools/table-sim/scenario.h"
-#include "tools/table-sim/x11_window.h"
+#include "tools/table-sim/table_window.h"
 
 namespace {
 
 using tablesim::StepKind;
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-  const char byte = 1;
-  // Nothing to do when the pipe is full: one byte already says it.
-  [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
-}
-
-bool installSignalHandlers() {
-  if (pipe(signalPipe) != 0) return false;
-  for (int fd : signalPipe) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-  return true;
-}
 
 class Clock {
  public:
@@ -74,9 +48,9 @@ class Reporter {
   bool m_on;
 };
 
-std::string hex(unsigned long id) {
+std::string hex(std::uint64_t id) {
   char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", id);
+  std::snprintf(text, sizeof text, "0x%" PRIx64, id);
   return text;
 }
 
@@ -161,12 +135,12 @@ int main(int argc, char** argv) {
     source = std::make_unique<tablesim::RandomDealer>(options.random);
   }
 
-  if (!installSignalHandlers()) {
-    std::fprintf(stderr, "table-sim: cannot set up the signal pipe\n");
+  if (!tablesim::setUpConsole()) {
+    std::fprintf(stderr, "table-sim: cannot watch for stop requests\n");
     return 1;
   }
   std::string error;
-  auto window = tablesim::TableWindow::Open(options.title, options.x, options.y, error);
+  const auto window = tablesim::openTableWindow(options.title, options.x, options.y, error);
   if (!window) {
     std::fprintf(stderr, "table-sim: %s\n", error.c_str());
     return 1;
@@ -175,7 +149,7 @@ int main(int argc, char** argv) {
   const auto extents = window->extents();
   const auto outer = window->outerPosition();
   report.Line(clock.ms(),
-              "ready window=" + hex(window->window()) + " chat=" + hex(window->chatWindow()) +
+              "ready window=" + hex(window->handle()) + " chat=" + hex(window->chatHandle()) +
                   " frame=" + std::to_string(extents.left) + "," + std::to_string(extents.right) +
                   "," + std::to_string(extents.top) + "," + std::to_string(extents.bottom) +
                   " outer=" + std::to_string(outer.x) + "," + std::to_string(outer.y) +
@@ -188,6 +162,10 @@ int main(int argc, char** argv) {
     window->HandleEvents();
     if (window->closeRequested()) {
       reason = "closed";
+      break;
+    }
+    if (tablesim::stopRequested()) {
+      reason = "signal";
       break;
     }
     const std::int64_t now = clock.ms();
@@ -214,9 +192,7 @@ int main(int argc, char** argv) {
       const std::int64_t left = *options.exitAfterMs - now;
       wait = wait < 0 ? left : std::min(wait, left);
     }
-    pollfd fds[2] = {{window->fd(), POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
-    poll(fds, 2, wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(wait, 60'000)));
-    if (fds[1].revents & POLLIN) reason = "signal";
+    window->WaitForEvents(wait < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(wait, 60'000)));
   }
   report.Line(clock.ms(), "exit " + reason);
   return 0;

@@ -106,10 +106,10 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
 
 std::string usageText() {
   return R"(Usage: table-sim [OPTION]...
-A simulated poker client for Foldwatch's tests and demo: an X11 window titled like a table,
-whose cards are drawn at the places Foldwatch scans and whose "RICHEDIT" child shows the
-dealer chat and holds all of it in its _RICHEDIT_TEXT property (UTF8_STRING, lines joined
-by "\r\n", the last one without a line end).
+A simulated poker client for Foldwatch's tests and demo: a window titled like a table, whose
+cards are drawn at the places Foldwatch scans and whose "RICHEDIT" child shows the dealer
+chat and holds all of it (lines joined by "\r\n", the last one without a line end): in its
+_RICHEDIT_TEXT property (UTF8_STRING) on X11, as the text of a rich edit control on Windows.
 
   --title TEXT           window title (default "Table 12 - Hold'em - Limit")
   --position X,Y         outer top-left corner, frame included (default 460,40)
@@ -137,8 +137,8 @@ by "\r\n", the last one without a line end).
 
 Every card is taken off the table before a "Dealer: Game #N starts." line is written, and
 no card is shown sooner than 1.5 s after it, whatever the scenario says. The program exits
-with status 0 on SIGTERM, SIGINT or when its window is closed; 1 when it cannot start
-(display, scenario file), 2 for a wrong command line.
+with status 0 on SIGTERM, SIGINT (Windows: Ctrl+C, Ctrl+Break, the console closed) or when its
+window is closed; 1 when it cannot start (display, scenario file), 2 for a wrong command line.
 )";
 }
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/table-sim/console.h"
+
 namespace tablesim {
 
 namespace {
@@ -62,14 +64,19 @@ unsigned long place(std::uint8_t value, const Channel& c) {
 
 }  // namespace
 
-std::unique_ptr<TableWindow> TableWindow::Open(const std::string& title, int x, int y,
-                                               std::string& error) {
-  std::unique_ptr<TableWindow> window(new TableWindow());
+std::unique_ptr<TableWindow> openTableWindow(const std::string& title, int x, int y,
+                                             std::string& error) {
+  return X11TableWindow::Open(title, x, y, error);
+}
+
+std::unique_ptr<X11TableWindow> X11TableWindow::Open(const std::string& title, int x, int y,
+                                                     std::string& error) {
+  std::unique_ptr<X11TableWindow> window(new X11TableWindow());
   if (!window->Create(title, x, y, error)) return nullptr;
   return window;
 }
 
-TableWindow::~TableWindow() {
+X11TableWindow::~X11TableWindow() {
   if (m_display == nullptr) return;
   if (m_image != nullptr) {
     m_image->data = nullptr;  // the bytes are m_imageBytes'
@@ -81,7 +88,7 @@ TableWindow::~TableWindow() {
   XCloseDisplay(m_display);
 }
 
-bool TableWindow::Create(const std::string& title, int x, int y, std::string& error) {
+bool X11TableWindow::Create(const std::string& title, int x, int y, std::string& error) {
   m_display = XOpenDisplay(nullptr);
   if (m_display == nullptr) {
     error = "cannot open the X display (is DISPLAY set?)";
@@ -222,9 +229,15 @@ bool TableWindow::Create(const std::string& title, int x, int y, std::string& er
   return true;
 }
 
-int TableWindow::fd() const { return ConnectionNumber(m_display); }
+void X11TableWindow::WaitForEvents(int timeoutMs) {
+  // Xlib may hold events already read from the connection, which poll cannot see.
+  if (XPending(m_display) > 0) return;
+  pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0},
+                   {static_cast<int>(stopWaitable()), POLLIN, 0}};
+  poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
+}
 
-bool TableWindow::WaitFor(int timeoutMs, const std::function<bool(const XEvent&)>& done) {
+bool X11TableWindow::WaitFor(int timeoutMs, const std::function<bool(const XEvent&)>& done) {
   const std::int64_t end = nowMs() + timeoutMs;
   while (true) {
     while (XPending(m_display) > 0) {
@@ -240,7 +253,7 @@ bool TableWindow::WaitFor(int timeoutMs, const std::function<bool(const XEvent&)
   }
 }
 
-bool TableWindow::HasWindowManager() {
+bool X11TableWindow::HasWindowManager() {
   // EWMH: the root names a window that names itself in the same property.
   const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
   const auto supportingWindow = [&](Window w) -> Window {
@@ -262,7 +275,7 @@ bool TableWindow::HasWindowManager() {
   return wm != 0 && supportingWindow(wm) == wm;
 }
 
-void TableWindow::ReadExtents() {
+void X11TableWindow::ReadExtents() {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0;
@@ -281,7 +294,7 @@ void TableWindow::ReadExtents() {
   m_extents = extents;
 }
 
-void TableWindow::FitToExtents() {
+void X11TableWindow::FitToExtents() {
   const int width = std::max(1, kWindowWidth - m_extents.left - m_extents.right);
   const int height = std::max(1, kWindowHeight - m_extents.top - m_extents.bottom);
   XSizeHints hints{};
@@ -318,7 +331,7 @@ void TableWindow::FitToExtents() {
   }
 }
 
-void TableWindow::RenderPicture() {
+void X11TableWindow::RenderPicture() {
   // Client pixel (x, y) shows picture pixel (x + left, y + top): the picture belongs to the
   // outer rectangle, part of which is the window manager's frame.
   const platform::RgbImage picture = renderTable(m_deal);
@@ -339,7 +352,7 @@ void TableWindow::RenderPicture() {
   }
 }
 
-void TableWindow::PutPicture(int x, int y, int width, int height) {
+void X11TableWindow::PutPicture(int x, int y, int width, int height) {
   x = std::clamp(x, 0, m_image->width);
   y = std::clamp(y, 0, m_image->height);
   width = std::min(width, m_image->width - x);
@@ -349,13 +362,13 @@ void TableWindow::PutPicture(int x, int y, int width, int height) {
             static_cast<unsigned>(height));
 }
 
-void TableWindow::ShowDeal(const Deal& deal) {
+void X11TableWindow::ShowDeal(const Deal& deal) {
   m_deal = deal;
   RenderPicture();
   PutPicture(0, 0, m_image->width, m_image->height);
 }
 
-void TableWindow::AppendChat(std::string_view line) {
+void X11TableWindow::AppendChat(std::string_view line) {
   if (!m_chatText.empty()) m_chatText += "\r\n";
   m_chatText += line;
   // The whole chat every time, as a chat control's text is read whole.
@@ -371,7 +384,7 @@ void TableWindow::AppendChat(std::string_view line) {
   DrawChat();
 }
 
-void TableWindow::DrawChat() {
+void X11TableWindow::DrawChat() {
   if (m_font == nullptr) return;  // no core font on this server: the property still holds all
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(m_display, m_chat, &attributes)) return;
@@ -388,9 +401,9 @@ void TableWindow::DrawChat() {
   }
 }
 
-void TableWindow::Sync() { XSync(m_display, False); }
+void X11TableWindow::Sync() { XSync(m_display, False); }
 
-Point TableWindow::outerPosition() const {
+Point X11TableWindow::outerPosition() const {
   int x = 0;
   int y = 0;
   Window child = 0;
@@ -398,7 +411,7 @@ Point TableWindow::outerPosition() const {
   return {x - m_extents.left, y - m_extents.top};
 }
 
-void TableWindow::HandleEvents() {
+void X11TableWindow::HandleEvents() {
   while (XPending(m_display) > 0) {
     XEvent event;
     XNextEvent(m_display, &event);
@@ -406,7 +419,7 @@ void TableWindow::HandleEvents() {
   }
 }
 
-void TableWindow::Handle(const XEvent& event) {
+void X11TableWindow::Handle(const XEvent& event) {
   switch (event.type) {
     case Expose:
       if (event.xexpose.window == m_window && m_image != nullptr) {

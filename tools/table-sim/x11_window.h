@@ -1,6 +1,5 @@
-// The simulated client's table window on an X display: a top-level window whose outer
-// rectangle (frame included) shows the table picture, and a "RICHEDIT" child that shows the
-// dealer chat and holds all of it in its _RICHEDIT_TEXT property. Plain Xlib.
+// The table window on an X display: the frame is the window manager's (_NET_FRAME_EXTENTS), and
+// the "RICHEDIT" child holds the whole chat in its _RICHEDIT_TEXT property. Plain Xlib.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -12,59 +11,41 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/table-sim/table_layout.h"
+#include "tools/table-sim/table_window.h"
 
 namespace tablesim {
 
-// What the window manager adds around the client area, in pixels (all 0 without one).
-struct FrameExtents {
-  int left = 0;
-  int right = 0;
-  int top = 0;
-  int bottom = 0;
-  friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
-};
-
-// The chat strip, in picture coordinates: along the bottom, below every card.
-inline constexpr int kChatLeft = 8;
-inline constexpr int kChatTop = 440;
-inline constexpr int kChatRight = kWindowWidth - 8;
-inline constexpr int kChatBottom = kWindowHeight - 8;
-
 // One thread only (the one that opened it).
-class TableWindow {
+class X11TableWindow final : public TableWindow {
  public:
   // Opens the display named by DISPLAY and shows the window with the empty table, its outer
   // top-left corner at (x, y). Waits (a few seconds at most) for a window manager to map it and
   // tell its frame extents. Nothing and a message in `error` on failure.
-  static std::unique_ptr<TableWindow> Open(const std::string& title, int x, int y,
-                                           std::string& error);
-  ~TableWindow();
-  TableWindow(const TableWindow&) = delete;
-  TableWindow& operator=(const TableWindow&) = delete;
+  static std::unique_ptr<X11TableWindow> Open(const std::string& title, int x, int y,
+                                              std::string& error);
+  ~X11TableWindow() override;
+  X11TableWindow(const X11TableWindow&) = delete;
+  X11TableWindow& operator=(const X11TableWindow&) = delete;
 
-  // The connection's descriptor, readable when events may be waiting.
-  int fd() const;
-  // Handles every event already received or waiting: redraws exposed parts, follows new
-  // frame extents, notes a close request.
-  void HandleEvents();
-  bool closeRequested() const { return m_closeRequested; }
+  // Redraws exposed parts, follows new frame extents, notes WM_DELETE_WINDOW.
+  void HandleEvents() override;
+  // Waits on the connection's descriptor and the stop requests.
+  void WaitForEvents(int timeoutMs) override;
+  bool closeRequested() const override { return m_closeRequested; }
 
-  // Redraws the picture with `deal`.
-  void ShowDeal(const Deal& deal);
-  // Appends `line` to the chat: after a "\r\n" that ends the line before, if any.
-  void AppendChat(std::string_view line);
-  // Returns once the server has carried out everything asked so far.
-  void Sync();
+  void ShowDeal(const Deal& deal) override;
+  void AppendChat(std::string_view line) override;
+  // XSync: the server has carried out every request.
+  void Sync() override;
 
-  Window window() const { return m_window; }
-  Window chatWindow() const { return m_chat; }
-  FrameExtents extents() const { return m_extents; }
-  // The outer top-left corner on the screen as the server has it now.
-  Point outerPosition() const;
+  std::uint64_t handle() const override { return m_window; }
+  std::uint64_t chatHandle() const override { return m_chat; }
+  FrameExtents extents() const override { return m_extents; }
+  // From XTranslateCoordinates and the frame extents.
+  Point outerPosition() const override;
 
  private:
-  TableWindow() = default;
+  X11TableWindow() = default;
   bool Create(const std::string& title, int x, int y, std::string& error);
   bool WaitFor(int timeoutMs, const std::function<bool(const XEvent&)>& done);
   bool HasWindowManager();

@@ -14,8 +14,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <richedit.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,14 +26,13 @@
 #include <vector>
 
 #include "platform/tests/win32_table_pattern.h"
+#include "tools/win32-chat/chat_control.h"
 
 namespace {
 
 constexpr char kWindowClass[] = "FoldwatchWin32TableClient";
 constexpr UINT_PTR kLineTimer = 1;
 constexpr UINT_PTR kLifetimeTimer = 2;
-// Room for the chats the tests set (2 MiB and more); rich edit keeps 32 KB by default.
-constexpr LPARAM kChatLimitBytes = 64 << 20;
 // The children sit at the right of the client area, leaving the left part to the picture.
 constexpr int kChildWidth = 300;
 constexpr int kChildMargin = 10;
@@ -176,11 +173,7 @@ void writeReport(const Client& client) {
 }
 
 void appendLine(Client& client, const std::string& line) {
-  const std::string text = line + "\r\n";
-  // The caret to the end, then the line replaces the empty selection there.
-  const LRESULT length = SendMessageA(client.chat, WM_GETTEXTLENGTH, 0, 0);
-  SendMessageA(client.chat, EM_SETSEL, static_cast<WPARAM>(length), length);
-  SendMessageA(client.chat, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  winchat::appendText(client.chat, line + "\r\n");
 }
 
 void paint(Client& client, HWND hwnd) {
@@ -274,7 +267,7 @@ bool createWindows(Client& client, HINSTANCE instance) {
   // The decoy first, so a search that took any child would find it: a rich edit control too,
   // but of another class.
   const int childLeft = options.clientWidth - kChildWidth - kChildMargin;
-  if (LoadLibraryA("riched32.dll") == nullptr) return false;
+  if (!winchat::loadRichEdit()) return false;
   for (const char* decoyClass : {"RichEdit20A", "EDIT"}) {
     client.decoy =
         CreateWindowExA(0, decoyClass, "decoy", WS_CHILD | WS_VISIBLE, childLeft, kChildMargin,
@@ -287,13 +280,9 @@ bool createWindows(Client& client, HINSTANCE instance) {
   if (!client.decoy) return false;
 
   const int chatTop = 2 * kChildMargin + kDecoyHeight;
-  client.chat = CreateWindowExA(
-      0, "RICHEDIT", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, childLeft,
-      chatTop, kChildWidth, options.clientHeight - chatTop - kChildMargin, client.window, nullptr,
-      instance, nullptr);
-  if (!client.chat) return false;
-  SendMessageA(client.chat, EM_EXLIMITTEXT, 0, kChatLimitBytes);
-  return true;
+  client.chat = winchat::createChatControl(client.window, childLeft, chatTop, kChildWidth,
+                                           options.clientHeight - chatTop - kChildMargin);
+  return client.chat != nullptr;
 }
 
 }  // namespace
