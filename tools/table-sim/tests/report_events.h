@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/table-sim/scenario.h"
@@ -63,6 +64,46 @@ inline Deal dealOf(const std::vector<Event>& events) {
     }
   }
   return deal;
+}
+
+// The hands that the window tests play: two games, every kind of step, a pause before the bet
+// after the flop.
+inline constexpr const char* kTwoGamesScenario =
+    "blinds 5 10\n"
+    "game 101\n"
+    "small Ann 5\n"
+    "big Bob 10\n"
+    "hole 1 Ah Kd\n"
+    "& hole 4 7c 7d\n"
+    "& hole 9 2s 3s\n"
+    "call Dan 10\n"
+    "check Bob\n"
+    "flop Qh Jd Tc\n"
+    "wait 1500\n"
+    "bet Ann 10\n"
+    "fold Dan 4\n"
+    "turn 9s\n"
+    "river 4h\n"
+    "game 102\n"
+    "hole 1 Qs Qc\n"
+    "& hole 10 5c 6c\n"
+    "say Dealer: Eve folds.\n";
+
+// The chat lines of a scenario's steps, in order.
+inline std::vector<std::string> chatLines(const std::vector<Step>& steps) {
+  std::vector<std::string> lines;
+  for (const auto& step : steps) {
+    if (step.kind == StepKind::Chat) lines.push_back(step.text);
+  }
+  return lines;
+}
+
+// The index of the first of `lines` that starts with `start`; lines.size() when none does.
+inline std::size_t indexOfLine(const std::vector<std::string>& lines, std::string_view start) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with(start)) return i;
+  }
+  return lines.size();
 }
 
 // The chat control's text after the first `count` of `lines`.

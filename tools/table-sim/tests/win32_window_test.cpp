@@ -255,40 +255,12 @@ std::string controlText(platform::WindowHandle control) {
 }
 
 TEST_F(TableSimWin32Test, AWatcherFindsTheTableReadsItsChatAndSeesItsCards) {
-  const std::string scenario =
-      "blinds 5 10\n"
-      "game 101\n"
-      "small Ann 5\n"
-      "big Bob 10\n"
-      "hole 1 Ah Kd\n"
-      "& hole 4 7c 7d\n"
-      "& hole 9 2s 3s\n"
-      "call Dan 10\n"
-      "check Bob\n"
-      "flop Qh Jd Tc\n"
-      "wait 1500\n"
-      "bet Ann 10\n"
-      "fold Dan 4\n"
-      "turn 9s\n"
-      "river 4h\n"
-      "game 102\n"
-      "hole 1 Qs Qc\n"
-      "& hole 10 5c 6c\n"
-      "say Dealer: Eve folds.\n";
+  const std::string scenario = kTwoGamesScenario;
   const auto parsed = parseScenario(scenario);
   ASSERT_EQ(parsed.error, "");
-  std::vector<std::string> lines;
-  for (const auto& step : parsed.steps) {
-    if (step.kind == StepKind::Chat) lines.push_back(step.text);
-  }
-  const auto lineIndex = [&](const std::string& start) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].starts_with(start)) return i;
-    }
-    return lines.size();
-  };
-  const std::size_t flopLine = lineIndex("Dealer: ** Dealing Flop");
-  const std::size_t secondGameLine = lineIndex("Dealer: Game #102");
+  const std::vector<std::string> lines = chatLines(parsed.steps);
+  const std::size_t flopLine = indexOfLine(lines, "Dealer: ** Dealing Flop");
+  const std::size_t secondGameLine = indexOfLine(lines, "Dealer: Game #102");
 
   Process sim;
   ASSERT_TRUE(StartSim(sim, scenario, {"--line-interval-ms", "60", "--exit-after-ms", "60000"}));
