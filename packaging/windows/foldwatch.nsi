@@ -1,7 +1,7 @@
 ; The Windows installer of Foldwatch (NSIS 3): the program in Program Files, a Start menu
 ; shortcut for every user, and an uninstaller registered in Add/Remove Programs. Silent with
 ; /S, both ways. The uninstaller removes what the installer put there and leaves the user's
-; own data alone: the settings (HKCU\Software\Chipsentinel) and %LOCALAPPDATA%\Chipsentinel.
+; own data alone: the settings (HKCU\Software\Chipsentinel/Foldwatch) and %LOCALAPPDATA%\Chipsentinel.
 ;
 ; Built by scripts/windows-package, which gathers the files first:
 ;   makensis -DVERSION=0.2 -DSTAGE=<folder> -DOUTFILE=<setup.exe> foldwatch.nsi
