@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  const auto window = tablesim::openTableWindow(options.title, options.x, options.y, error);
+  const auto window =
+      tablesim::openTableWindow(options.title, options.x, options.y, options.look, error);
   if (!window) {
     std::fprintf(stderr, "table-sim: %s\n", error.c_str());
     return 1;

@@ -47,7 +47,7 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
     const bool takesValue = arg == "--title" || arg == "--position" || arg == "--scenario" ||
                             arg == "--seed" || arg == "--hands" || arg == "--players" ||
                             arg == "--speed" || arg == "--line-interval-ms" ||
-                            arg == "--exit-after-ms";
+                            arg == "--exit-after-ms" || arg == "--look";
     if (!takesValue) return fail("unknown option (see --help)");
     if (i + 1 >= args.size()) return fail("needs a value");
     const std::string_view value = args[++i];
@@ -96,6 +96,10 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
       const auto ms = number<std::int64_t>(value);
       if (!ms || *ms < 0) return fail("needs milliseconds");
       o.exitAfterMs = *ms;
+    } else if (arg == "--look") {
+      const auto look = cardLookNamed(value);
+      if (!look) return fail("needs default or alt");
+      o.look = *look;
     }
   }
   if (!o.scenarioFile.empty() && (random || randomOnly)) {
@@ -121,6 +125,9 @@ _RICHEDIT_TEXT property (UTF8_STRING) on X11, as the text of a rich edit control
   --line-interval-ms MS  time between two chat lines or card changes (default 500)
   --speed FACTOR         divides every interval and pause (default 1); the 1.5 s between a
                          game line and the hand's first card is kept whatever the speed
+  --look LOOK            the cards' look: default (Foldwatch's own card art, which its
+                         built-in templates match) or alt (other glyphs, suits, colours and
+                         corner mark, which no built-in template matches)
   --report               print to standard output what is shown, one line per event, each
                          starting with the milliseconds since the program started:
                            T ready window=0xW chat=0xC frame=L,R,T,B outer=X,Y title=TITLE

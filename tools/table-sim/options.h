@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/table-sim/card_looks.h"
 #include "tools/table-sim/random_dealer.h"
 
 namespace tablesim {
@@ -19,6 +20,7 @@ struct Options {
   RandomOptions random;
   int lineIntervalMs = 500;
   double speed = 1.0;
+  CardLook look = CardLook::kDefault;
   bool report = false;
   std::optional<std::int64_t> exitAfterMs;
   bool exitAtEnd = false;

@@ -1,5 +1,6 @@
 #include "tools/table-sim/table_layout.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -9,9 +10,11 @@ namespace tablesim {
 
 namespace {
 
-// The corner strips of the first hole card in window coordinates, seat 1 first. Each lies 5
-// pixels into its seat's capture rectangle and halfway down it; the second card is drawn 20
-// pixels to the right, so its strip starts at x 25 of the rectangle, the next slot of 20.
+// The default look's corner strips of the first hole card in window coordinates, seat 1 first;
+// every look draws its faces where these strips need them. Each lies 5 pixels into its seat's
+// capture rectangle and halfway down it; the second card is drawn 20 pixels to the right, so
+// its strip starts at x 25 of the rectangle, the next slot of 20. (The alt look's strips lie 3
+// pixels further right and 2 further down: at x 8 and 28 of the rectangle.)
 constexpr std::array<Point, kSeatCount> kFirstHoleStrips = {{
     {521, 48},   // seat 1: 516, 35 .. 572, 85
     {658, 77},   // seat 2: 653, 67 .. 691, 111
@@ -31,21 +34,30 @@ constexpr int kHoleCardStep = 20;
 constexpr Point kFirstBoardStrip = {260, 190};
 constexpr int kBoardCardStep = 58;
 
-// The 52 faces, drawn once: the art draws smooth symbols, far slower than copying them.
-const platform::RgbImage& faceOf(const DealtCard& card) {
-  static const std::vector<platform::RgbImage> faces = [] {
-    std::vector<platform::RgbImage> all;
-    for (int rank = 2; rank <= 14; ++rank) {
-      for (int suit = 0; suit < 4; ++suit) all.push_back(art::cardFace(rank, suit));
-    }
-    return all;
-  }();
+// The 52 faces of each look, drawn once: the art draws smooth symbols, far slower than copying
+// them.
+std::vector<platform::RgbImage> allFaces(CardLook look) {
+  std::vector<platform::RgbImage> all;
+  for (int rank = 2; rank <= 14; ++rank) {
+    for (int suit = 0; suit < 4; ++suit) all.push_back(cardFaceOf(look, rank, suit));
+  }
+  return all;
+}
+
+const platform::RgbImage& faceOf(const DealtCard& card, CardLook look) {
   assert(card.rank >= 2 && card.rank <= 14 && card.suit >= 0 && card.suit <= 3);
-  return faces[static_cast<std::size_t>(4 * (card.rank - 2) + card.suit)];
+  const auto k = static_cast<std::size_t>(4 * (card.rank - 2) + card.suit);
+  if (look == CardLook::kAlt) {
+    static const std::vector<platform::RgbImage> altFaces = allFaces(CardLook::kAlt);
+    return altFaces[k];
+  }
+  static const std::vector<platform::RgbImage> defaultFaces = allFaces(CardLook::kDefault);
+  return defaultFaces[k];
 }
 
 // Copies `face` (rows from the top) into `picture`, whose top-left pixel is the window's
-// (origin.x, origin.y), with the face's top-left at the window's `at`; clipped.
+// (origin.x, origin.y), with the face's top-left at the window's `at`; clipped. Pixels of
+// kSeeThrough are left as they are.
 void drawFace(platform::RgbImage& picture, Point origin, const platform::RgbImage& face, Point at) {
   for (int fy = 0; fy < face.height; ++fy) {
     const int y = at.y - origin.y + fy;
@@ -53,53 +65,65 @@ void drawFace(platform::RgbImage& picture, Point origin, const platform::RgbImag
     for (int fx = 0; fx < face.width; ++fx) {
       const int x = at.x - origin.x + fx;
       if (x < 0 || x >= picture.width || at.x + fx < 0 || at.x + fx >= kWindowWidth) continue;
-      std::memcpy(picture.at(x, y), face.at(fx, fy), 3);
+      const std::uint8_t* rgb = face.at(fx, fy);
+      if (std::equal(kSeeThrough.begin(), kSeeThrough.end(), rgb)) continue;
+      std::memcpy(picture.at(x, y), rgb, 3);
     }
   }
 }
 
-// Draws the deal's cards into `picture`, which shows the window from `origin` on.
-void drawDeal(platform::RgbImage& picture, Point origin, const Deal& deal) {
+// Draws the deal's cards in `look` into `picture`, which shows the window from `origin` on.
+void drawDeal(platform::RgbImage& picture, Point origin, const Deal& deal, CardLook look) {
   for (int seat = 1; seat <= kSeatCount; ++seat) {
     const auto& hole = deal.seats[static_cast<std::size_t>(seat - 1)];
     if (!hole) continue;
     for (int card = 0; card < 2; ++card) {
-      drawFace(picture, origin, faceOf((*hole)[static_cast<std::size_t>(card)]),
+      drawFace(picture, origin, faceOf((*hole)[static_cast<std::size_t>(card)], look),
                holeCardPosition(seat, card));
     }
   }
   for (std::size_t i = 0; i < deal.board.size() && i < kBoardCardCount; ++i) {
-    drawFace(picture, origin, faceOf(deal.board[i]), boardCardPosition(static_cast<int>(i)));
+    drawFace(picture, origin, faceOf(deal.board[i], look), boardCardPosition(static_cast<int>(i)));
   }
 }
 
+// The faces lie where the default look's strips need them.
 Point faceOfStrip(Point strip) { return {strip.x - art::kStripLeft, strip.y - art::kStripTop}; }
+
+Point stripOfFace(Point face, CardLook look) {
+  const FaceOffset offset = cornerStripOffset(look);
+  return {face.x + offset.x, face.y + offset.y};
+}
 
 }  // namespace
 
-Point holeStripPosition(int seat, int card) {
+Point holeCardPosition(int seat, int card) {
   assert(seat >= 1 && seat <= kSeatCount && (card == 0 || card == 1));
   const Point first = kFirstHoleStrips[static_cast<std::size_t>(seat - 1)];
-  return {first.x + card * kHoleCardStep, first.y};
+  return faceOfStrip({first.x + card * kHoleCardStep, first.y});
 }
 
-Point boardStripPosition(int index) {
+Point boardCardPosition(int index) {
   assert(index >= 0 && index < kBoardCardCount);
-  return {kFirstBoardStrip.x + index * kBoardCardStep, kFirstBoardStrip.y};
+  return faceOfStrip({kFirstBoardStrip.x + index * kBoardCardStep, kFirstBoardStrip.y});
 }
 
-Point holeCardPosition(int seat, int card) { return faceOfStrip(holeStripPosition(seat, card)); }
+Point holeStripPosition(int seat, int card, CardLook look) {
+  return stripOfFace(holeCardPosition(seat, card), look);
+}
 
-Point boardCardPosition(int index) { return faceOfStrip(boardStripPosition(index)); }
+Point boardStripPosition(int index, CardLook look) {
+  return stripOfFace(boardCardPosition(index), look);
+}
 
-platform::RgbImage renderTable(const Deal& deal) {
+platform::RgbImage renderTable(const Deal& deal, CardLook look) {
   platform::RgbImage picture(kWindowWidth, kWindowHeight, kTableColour[0], kTableColour[1],
                              kTableColour[2]);
-  drawDeal(picture, {0, 0}, deal);
+  drawDeal(picture, {0, 0}, deal, look);
   return picture;
 }
 
-platform::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2) {
+platform::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2, CardLook look) {
   if (x2 <= x1 || y2 <= y1) return {};
   platform::RgbImage part(x2 - x1, y2 - y1, kTableColour[0], kTableColour[1], kTableColour[2]);
   // Outside the window a capture sees black.
@@ -112,7 +136,7 @@ platform::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2
       }
     }
   }
-  drawDeal(part, {x1, y1}, deal);
+  drawDeal(part, {x1, y1}, deal, look);
   return part;
 }
 

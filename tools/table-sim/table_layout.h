@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rgb_image.h"
+#include "tools/table-sim/card_looks.h"
 
 namespace tablesim {
 
@@ -30,13 +31,14 @@ struct Point {
 };
 
 // The top-left pixel of the corner strip (art::kStripWidth x art::kStripHeight) of hole card
-// `card` (0: the first, 1: the second, drawn over the first) of seat 1 to 10.
-Point holeStripPosition(int seat, int card);
+// `card` (0: the first, 1: the second, drawn over the first) of seat 1 to 10, in `look`.
+Point holeStripPosition(int seat, int card, CardLook look = CardLook::kDefault);
 // The same for board card 0 to 4 (flop, flop, flop, turn, river).
-Point boardStripPosition(int index);
+Point boardStripPosition(int index, CardLook look = CardLook::kDefault);
 
 // The top-left pixel of the card faces (art::kCardWidth x art::kCardHeight) whose strips
-// lie at the positions above.
+// lie at the positions above, the same in every look: a face's strip lies at
+// cornerStripOffset(look) from it.
 Point holeCardPosition(int seat, int card);
 Point boardCardPosition(int index);
 
@@ -53,15 +55,16 @@ struct Deal {
   std::vector<DealtCard> board;
 };
 
-// The window's picture for `deal` (kWindowWidth x kWindowHeight, rows from the top): the
-// felt, then the seats in order, each seat's first card then its second, then the board. Any
-// thread.
-platform::RgbImage renderTable(const Deal& deal);
+// The window's picture for `deal` with the cards in `look` (kWindowWidth x kWindowHeight,
+// rows from the top): the felt, then the seats in order, each seat's first card then its
+// second, then the board. Any thread.
+platform::RgbImage renderTable(const Deal& deal, CardLook look = CardLook::kDefault);
 
 // The part of the window's picture for `deal` from (x1, y1) up to, not including, (x2, y2),
-// rows from the top: the same pixels as cropPicture(renderTable(deal), ...), drawn without
-// the rest of the window. Any thread.
-platform::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2);
+// rows from the top: the same pixels as cropPicture(renderTable(deal, look), ...), drawn
+// without the rest of the window. Any thread.
+platform::RgbImage renderRegion(const Deal& deal, int x1, int y1, int x2, int y2,
+                                CardLook look = CardLook::kDefault);
 
 // The part of `picture` from (x1, y1) up to, not including, (x2, y2), rows from the top, as a
 // screen capture takes it: pixels outside the picture are black. Empty when x2 <= x1 or

@@ -60,9 +60,9 @@ class TableWindow {
 };
 
 // Shows the window with the empty table, its outer top-left corner at (x, y), and returns once
-// it is on the screen with its final frame (a few seconds at most). Nothing and a message in
-// `error` on failure.
-std::unique_ptr<TableWindow> openTableWindow(const std::string& title, int x, int y,
+// it is on the screen with its final frame (a few seconds at most); it draws every card in
+// `look`. Nothing and a message in `error` on failure.
+std::unique_ptr<TableWindow> openTableWindow(const std::string& title, int x, int y, CardLook look,
                                              std::string& error);
 
 }  // namespace tablesim

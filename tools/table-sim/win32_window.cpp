@@ -30,6 +30,7 @@ std::uint64_t handleValue(HWND hwnd) {
 
 class Win32TableWindow final : public TableWindow {
  public:
+  explicit Win32TableWindow(CardLook look) : m_look(look) {}
   ~Win32TableWindow() override {
     if (m_window != nullptr) {
       // The window procedure must not reach this object while the window goes.
@@ -101,6 +102,7 @@ class Win32TableWindow final : public TableWindow {
   int m_clientHeight = 0;
   std::vector<std::uint32_t> m_pixels;  // the client area, 0x00RRGGBB, rows from the top
   Deal m_deal;
+  CardLook m_look;
   bool m_chatEmpty = true;
   bool m_closeRequested = false;
 };
@@ -201,7 +203,7 @@ void Win32TableWindow::FitToFrame() {
 void Win32TableWindow::RenderPicture() {
   // Client pixel (x, y) shows picture pixel (x + left, y + top): the picture belongs to the
   // outer rectangle, part of which is the frame.
-  const platform::RgbImage picture = renderTable(m_deal);
+  const platform::RgbImage picture = renderTable(m_deal, m_look);
   m_pixels.assign(
       static_cast<std::size_t>(m_clientWidth) * static_cast<std::size_t>(m_clientHeight), 0);
   for (int y = 0; y < m_clientHeight; ++y) {
@@ -241,9 +243,9 @@ void Win32TableWindow::Paint() {
 
 }  // namespace
 
-std::unique_ptr<TableWindow> openTableWindow(const std::string& title, int x, int y,
+std::unique_ptr<TableWindow> openTableWindow(const std::string& title, int x, int y, CardLook look,
                                              std::string& error) {
-  auto window = std::make_unique<Win32TableWindow>();
+  auto window = std::make_unique<Win32TableWindow>(look);
   if (!window->Create(title, x, y, error)) return nullptr;
   return window;
 }

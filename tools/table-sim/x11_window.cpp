@@ -64,14 +64,15 @@ unsigned long place(std::uint8_t value, const Channel& c) {
 
 }  // namespace
 
-std::unique_ptr<TableWindow> openTableWindow(const std::string& title, int x, int y,
+std::unique_ptr<TableWindow> openTableWindow(const std::string& title, int x, int y, CardLook look,
                                              std::string& error) {
-  return X11TableWindow::Open(title, x, y, error);
+  return X11TableWindow::Open(title, x, y, look, error);
 }
 
 std::unique_ptr<X11TableWindow> X11TableWindow::Open(const std::string& title, int x, int y,
-                                                     std::string& error) {
+                                                     CardLook look, std::string& error) {
   std::unique_ptr<X11TableWindow> window(new X11TableWindow());
+  window->m_look = look;
   if (!window->Create(title, x, y, error)) return nullptr;
   return window;
 }
@@ -334,7 +335,7 @@ void X11TableWindow::FitToExtents() {
 void X11TableWindow::RenderPicture() {
   // Client pixel (x, y) shows picture pixel (x + left, y + top): the picture belongs to the
   // outer rectangle, part of which is the window manager's frame.
-  const platform::RgbImage picture = renderTable(m_deal);
+  const platform::RgbImage picture = renderTable(m_deal, m_look);
   const Channel red = channelOf(m_image->red_mask);
   const Channel green = channelOf(m_image->green_mask);
   const Channel blue = channelOf(m_image->blue_mask);

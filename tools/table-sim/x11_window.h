@@ -19,9 +19,10 @@ namespace tablesim {
 class X11TableWindow final : public TableWindow {
  public:
   // Opens the display named by DISPLAY and shows the window with the empty table, its outer
-  // top-left corner at (x, y). Waits (a few seconds at most) for a window manager to map it and
-  // tell its frame extents. Nothing and a message in `error` on failure.
-  static std::unique_ptr<X11TableWindow> Open(const std::string& title, int x, int y,
+  // top-left corner at (x, y), its cards to be drawn in `look`. Waits (a few seconds at most)
+  // for a window manager to map it and tell its frame extents. Nothing and a message in `error`
+  // on failure.
+  static std::unique_ptr<X11TableWindow> Open(const std::string& title, int x, int y, CardLook look,
                                               std::string& error);
   ~X11TableWindow() override;
   X11TableWindow(const X11TableWindow&) = delete;
@@ -65,6 +66,7 @@ class X11TableWindow final : public TableWindow {
   std::vector<char> m_imageBytes;
   FrameExtents m_extents;
   Deal m_deal;
+  CardLook m_look = CardLook::kDefault;
   std::string m_chatText;
   std::vector<std::string> m_chatLines;  // the last few, for drawing
   bool m_closeRequested = false;

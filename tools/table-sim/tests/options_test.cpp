@@ -19,6 +19,7 @@ TEST(OptionsTest, DefaultsPlayRandomHandsAtTheDefaultTable) {
   EXPECT_TRUE(result.options.scenarioFile.empty());
   EXPECT_FALSE(result.options.report);
   EXPECT_FALSE(result.options.exitAfterMs.has_value());
+  EXPECT_EQ(result.options.look, CardLook::kDefault);
 }
 
 TEST(OptionsTest, EveryOptionIsTaken) {
@@ -40,9 +41,11 @@ TEST(OptionsTest, EveryOptionIsTaken) {
   EXPECT_EQ(o.exitAfterMs, 9000);
   EXPECT_TRUE(o.exitAtEnd);
 
-  const auto scenario = parse({"--scenario", "demo.txt"});
+  const auto scenario = parse({"--scenario", "demo.txt", "--look", "alt"});
   EXPECT_EQ(scenario.error, "");
   EXPECT_EQ(scenario.options.scenarioFile, "demo.txt");
+  EXPECT_EQ(scenario.options.look, CardLook::kAlt);
+  EXPECT_EQ(parse({"--look", "alt", "--look", "default"}).options.look, CardLook::kDefault);
 }
 
 TEST(OptionsTest, MistakesAreRefused) {
@@ -61,6 +64,9 @@ TEST(OptionsTest, MistakesAreRefused) {
       {"--speed", "nan"},
       {"--line-interval-ms", "fast"},
       {"--exit-after-ms", "-1"},
+      {"--look"},
+      {"--look", "Alt"},
+      {"--look", "fancy"},
       {"--scenario", "a.txt", "--random"},
       {"--seed", "3", "--scenario", "a.txt"},
   };
