@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,9 +44,35 @@ Columns columnsOf(const Image4& image) {
   return columns;
 }
 
-TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
-  TemplateMatch result;
-  if (templ.pixels.empty() || image.pixels.empty()) return result;
+// Compares the template with the image at (x, y), FindTemplate's way; `column` points at the
+// image's pixel (x, y). The matches when the position passes, else nothing, with the matches
+// counted until it was given up in `matchesAtGiveUp`.
+inline std::optional<int> matchAt(const std::uint8_t* column, int imageHeight,
+                                  const std::uint8_t* t, int w, int h, int& matchesAtGiveUp) {
+  int matches = 0;
+  int misses = 0;
+  for (int i = 0; i < w; ++i) {
+    const std::uint8_t* const imageColumn =
+        column + static_cast<std::size_t>(i) * static_cast<std::size_t>(imageHeight);
+    const std::uint8_t* const templColumn =
+        t + static_cast<std::size_t>(i) * static_cast<std::size_t>(h);
+    for (int j = 0; j < h; ++j) {
+      if (templColumn[j] == imageColumn[j]) {
+        ++matches;
+      } else if (matches == 0 || ++misses > kMaxMisses) {
+        matchesAtGiveUp = matches;
+        return std::nullopt;
+      }
+    }
+  }
+  return matches;
+}
+
+// Every position that passes, in FindTemplate's order, at most `limit` of them; `bestScore`
+// as FindTemplate's score when none passes.
+template <typename OnFound>
+void searchColumns(const Columns& image, const Columns& templ, int& bestScore, OnFound onFound) {
+  if (templ.pixels.empty() || image.pixels.empty()) return;
   const int w = templ.width;
   const int h = templ.height;
   const std::uint8_t* const t = templ.pixels.data();
@@ -55,27 +82,23 @@ TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
     for (int y = 0; y + h <= image.height; ++y) {
       // Most positions fail on their first pixel, which leaves the score alone.
       if (column[y] != t[0]) continue;
-      int matches = 0;
-      int misses = 0;
-      bool gaveUp = false;
-      for (int i = 0; i < w && !gaveUp; ++i) {
-        const std::uint8_t* const imageColumn =
-            column + static_cast<std::size_t>(i) * static_cast<std::size_t>(image.height) + y;
-        const std::uint8_t* const templColumn =
-            t + static_cast<std::size_t>(i) * static_cast<std::size_t>(h);
-        for (int j = 0; j < h; ++j) {
-          if (templColumn[j] == imageColumn[j]) {
-            ++matches;
-          } else if (matches == 0 || ++misses > kMaxMisses) {
-            gaveUp = true;
-            break;
-          }
-        }
+      int matchesAtGiveUp = 0;
+      if (const std::optional<int> matches =
+              matchAt(column + y, image.height, t, w, h, matchesAtGiveUp)) {
+        if (!onFound(TemplateMatch{true, x, y, *matches})) return;
+      } else {
+        bestScore = std::max(bestScore, matchesAtGiveUp);
       }
-      if (!gaveUp) return {true, x, y, matches};
-      result.score = std::max(result.score, matches);
     }
   }
+}
+
+TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
+  TemplateMatch result;
+  searchColumns(image, templ, result.score, [&](const TemplateMatch& found) {
+    result = found;
+    return false;
+  });
   return result;
 }
 
@@ -83,6 +106,18 @@ TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
 
 TemplateMatch FindTemplate(const Image4& image, const Image4& templ) {
   return findInColumns(columnsOf(image), columnsOf(templ));
+}
+
+std::vector<TemplateMatch> FindTemplateMatches(const Image4& image, const Image4& templ,
+                                               std::size_t limit) {
+  std::vector<TemplateMatch> found;
+  if (limit == 0) return found;
+  int bestScore = 0;
+  searchColumns(columnsOf(image), columnsOf(templ), bestScore, [&](const TemplateMatch& match) {
+    found.push_back(match);
+    return found.size() < limit;
+  });
+  return found;
 }
 
 CardTemplates::CardTemplates(Loader loader, MissingReport onMissing)
