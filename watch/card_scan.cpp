@@ -68,11 +68,14 @@ inline std::optional<int> matchAt(const std::uint8_t* column, int imageHeight,
   return matches;
 }
 
-// Every position that passes, in FindTemplate's order, at most `limit` of them; `bestScore`
-// as FindTemplate's score when none passes.
+// Hands every position that passes to `onFound`, in FindTemplate's order, until it returns
+// false; returns the best score of the positions given up (FindTemplate's score when none
+// passes). The score stays in a local: written through a reference it made the bare-board scan
+// about a quarter slower (17 against 13.7 us in scan_bench).
 template <typename OnFound>
-void searchColumns(const Columns& image, const Columns& templ, int& bestScore, OnFound onFound) {
-  if (templ.pixels.empty() || image.pixels.empty()) return;
+int searchColumns(const Columns& image, const Columns& templ, OnFound onFound) {
+  int bestScore = 0;
+  if (templ.pixels.empty() || image.pixels.empty()) return bestScore;
   const int w = templ.width;
   const int h = templ.height;
   const std::uint8_t* const t = templ.pixels.data();
@@ -85,21 +88,22 @@ void searchColumns(const Columns& image, const Columns& templ, int& bestScore, O
       int matchesAtGiveUp = 0;
       if (const std::optional<int> matches =
               matchAt(column + y, image.height, t, w, h, matchesAtGiveUp)) {
-        if (!onFound(TemplateMatch{true, x, y, *matches})) return;
+        if (!onFound(TemplateMatch{true, x, y, *matches})) return bestScore;
       } else {
         bestScore = std::max(bestScore, matchesAtGiveUp);
       }
     }
   }
+  return bestScore;
 }
 
 TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
-  TemplateMatch result;
-  searchColumns(image, templ, result.score, [&](const TemplateMatch& found) {
-    result = found;
+  std::optional<TemplateMatch> found;
+  const int bestScore = searchColumns(image, templ, [&](const TemplateMatch& match) {
+    found = match;
     return false;
   });
-  return result;
+  return found ? *found : TemplateMatch{false, 0, 0, bestScore};
 }
 
 }  // namespace
@@ -112,8 +116,7 @@ std::vector<TemplateMatch> FindTemplateMatches(const Image4& image, const Image4
                                                std::size_t limit) {
   std::vector<TemplateMatch> found;
   if (limit == 0) return found;
-  int bestScore = 0;
-  searchColumns(columnsOf(image), columnsOf(templ), bestScore, [&](const TemplateMatch& match) {
+  searchColumns(columnsOf(image), columnsOf(templ), [&](const TemplateMatch& match) {
     found.push_back(match);
     return found.size() < limit;
   });
