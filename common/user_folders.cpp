@@ -14,6 +14,10 @@ std::string userCacheFolder() {
   return xdgBaseDirectory("XDG_CACHE_HOME", "/.cache") + "/Chipsentinel/Foldwatch";
 }
 
+std::string userDataFolder() {
+  return xdgBaseDirectory("XDG_DATA_HOME", "/.local/share") + "/Chipsentinel/Foldwatch";
+}
+
 std::string xdgBaseDirectory(const char* variable, const char* fallbackUnderHome) {
   if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') {
     return value;

@@ -13,6 +13,12 @@ namespace common {
 // local application data folder + "\Chipsentinel\Foldwatch" on Windows.
 std::string userCacheFolder();
 
+// The folder for files the program keeps and the user would miss (the card templates learned
+// from a poker client): $XDG_DATA_HOME (default ~/.local/share) + "/Chipsentinel/Foldwatch" on
+// POSIX systems, the user's local application data folder + "\Chipsentinel\Foldwatch" on
+// Windows (the same folder as userCacheFolder there).
+std::string userDataFolder();
+
 #ifndef _WIN32
 // $`variable` when it holds an absolute path (the XDG rules ignore a relative one), else
 // $HOME followed by `fallbackUnderHome`, e.g. xdgBaseDirectory("XDG_CACHE_HOME", "/.cache").

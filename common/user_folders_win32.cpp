@@ -53,17 +53,22 @@ class FileHandle {
   HANDLE m_handle;
 };
 
-}  // namespace
-
-std::string userCacheFolder() {
+// The user's local application data folder, UTF-8; empty when the system cannot tell it.
+std::string localAppDataFolder() {
   PWSTR folder = nullptr;
   std::string base;
   if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) {
     base = narrow(folder);
   }
   ::CoTaskMemFree(folder);
-  return base + "\\Chipsentinel\\Foldwatch";
+  return base;
 }
+
+}  // namespace
+
+std::string userCacheFolder() { return localAppDataFolder() + "\\Chipsentinel\\Foldwatch"; }
+
+std::string userDataFolder() { return localAppDataFolder() + "\\Chipsentinel\\Foldwatch"; }
 
 void makePrivateFolders(const std::string& dir) {
   std::error_code ignored;

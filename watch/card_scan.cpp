@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,9 +44,38 @@ Columns columnsOf(const Image4& image) {
   return columns;
 }
 
-TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
-  TemplateMatch result;
-  if (templ.pixels.empty() || image.pixels.empty()) return result;
+// Compares the template with the image at (x, y), FindTemplate's way; `column` points at the
+// image's pixel (x, y). The matches when the position passes, else nothing, with the matches
+// counted until it was given up in `matchesAtGiveUp`.
+inline std::optional<int> matchAt(const std::uint8_t* column, int imageHeight,
+                                  const std::uint8_t* t, int w, int h, int& matchesAtGiveUp) {
+  int matches = 0;
+  int misses = 0;
+  for (int i = 0; i < w; ++i) {
+    const std::uint8_t* const imageColumn =
+        column + static_cast<std::size_t>(i) * static_cast<std::size_t>(imageHeight);
+    const std::uint8_t* const templColumn =
+        t + static_cast<std::size_t>(i) * static_cast<std::size_t>(h);
+    for (int j = 0; j < h; ++j) {
+      if (templColumn[j] == imageColumn[j]) {
+        ++matches;
+      } else if (matches == 0 || ++misses > kMaxMisses) {
+        matchesAtGiveUp = matches;
+        return std::nullopt;
+      }
+    }
+  }
+  return matches;
+}
+
+// Hands every position that passes to `onFound`, in FindTemplate's order, until it returns
+// false; returns the best score of the positions given up (FindTemplate's score when none
+// passes). The score stays in a local: written through a reference it made the bare-board scan
+// about a quarter slower (17 against 13.7 us in scan_bench).
+template <typename OnFound>
+int searchColumns(const Columns& image, const Columns& templ, OnFound onFound) {
+  int bestScore = 0;
+  if (templ.pixels.empty() || image.pixels.empty()) return bestScore;
   const int w = templ.width;
   const int h = templ.height;
   const std::uint8_t* const t = templ.pixels.data();
@@ -55,34 +85,42 @@ TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
     for (int y = 0; y + h <= image.height; ++y) {
       // Most positions fail on their first pixel, which leaves the score alone.
       if (column[y] != t[0]) continue;
-      int matches = 0;
-      int misses = 0;
-      bool gaveUp = false;
-      for (int i = 0; i < w && !gaveUp; ++i) {
-        const std::uint8_t* const imageColumn =
-            column + static_cast<std::size_t>(i) * static_cast<std::size_t>(image.height) + y;
-        const std::uint8_t* const templColumn =
-            t + static_cast<std::size_t>(i) * static_cast<std::size_t>(h);
-        for (int j = 0; j < h; ++j) {
-          if (templColumn[j] == imageColumn[j]) {
-            ++matches;
-          } else if (matches == 0 || ++misses > kMaxMisses) {
-            gaveUp = true;
-            break;
-          }
-        }
+      int matchesAtGiveUp = 0;
+      if (const std::optional<int> matches =
+              matchAt(column + y, image.height, t, w, h, matchesAtGiveUp)) {
+        if (!onFound(TemplateMatch{true, x, y, *matches})) return bestScore;
+      } else {
+        bestScore = std::max(bestScore, matchesAtGiveUp);
       }
-      if (!gaveUp) return {true, x, y, matches};
-      result.score = std::max(result.score, matches);
     }
   }
-  return result;
+  return bestScore;
+}
+
+TemplateMatch findInColumns(const Columns& image, const Columns& templ) {
+  std::optional<TemplateMatch> found;
+  const int bestScore = searchColumns(image, templ, [&](const TemplateMatch& match) {
+    found = match;
+    return false;
+  });
+  return found ? *found : TemplateMatch{false, 0, 0, bestScore};
 }
 
 }  // namespace
 
 TemplateMatch FindTemplate(const Image4& image, const Image4& templ) {
   return findInColumns(columnsOf(image), columnsOf(templ));
+}
+
+std::vector<TemplateMatch> FindTemplateMatches(const Image4& image, const Image4& templ,
+                                               std::size_t limit) {
+  std::vector<TemplateMatch> found;
+  if (limit == 0) return found;
+  searchColumns(columnsOf(image), columnsOf(templ), [&](const TemplateMatch& match) {
+    found.push_back(match);
+    return found.size() < limit;
+  });
+  return found;
 }
 
 CardTemplates::CardTemplates(Loader loader, MissingReport onMissing)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/canvas_card.h"
 #include "common/scoped_timer.h"
@@ -56,6 +57,11 @@ struct TemplateMatch {
 // must match) or when more than 5 pixels differ; the first position not given up wins. An
 // empty template, or one larger than the image, is never found.
 TemplateMatch FindTemplate(const Image4& image, const Image4& templ);
+
+// Every position at which FindTemplate would accept `templ`, in its order (the first is the
+// one FindTemplate reports), at most `limit` of them.
+std::vector<TemplateMatch> FindTemplateMatches(const Image4& image, const Image4& templ,
+                                               std::size_t limit);
 
 // Where the scanned image comes from: one seat's hole-card rectangle or the board rectangle.
 enum class ScanMode { kHole, kBoard };

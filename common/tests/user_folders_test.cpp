@@ -105,5 +105,48 @@ TEST(UserCacheFolder, IsTheProgramsFolderInTheUsersCache) {
 #endif
 }
 
+TEST(UserDataFolder, IsTheProgramsFolderInTheUsersData) {
+#ifdef _WIN32
+  const char* localAppData = std::getenv("LOCALAPPDATA");
+  ASSERT_NE(localAppData, nullptr);
+  EXPECT_EQ(userDataFolder(), std::string(localAppData) + "\\Chipsentinel\\Foldwatch");
+#else
+  const char* savedData = std::getenv("XDG_DATA_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string restoreData = savedData != nullptr ? savedData : "";
+  const std::string restoreHome = savedHome != nullptr ? savedHome : "";
+  ::setenv("HOME", "/home/ann", 1);
+  struct Case {
+    const char* dataHome;  // nullptr: not set
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/somewhere/data", "/somewhere/data/Chipsentinel/Foldwatch"},
+      {nullptr, "/home/ann/.local/share/Chipsentinel/Foldwatch"},
+      // The XDG rules ignore a relative path.
+      {"relative/data", "/home/ann/.local/share/Chipsentinel/Foldwatch"},
+  };
+  for (const Case& c : cases) {
+    if (c.dataHome != nullptr) {
+      ::setenv("XDG_DATA_HOME", c.dataHome, 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(userDataFolder(), c.folder)
+        << "XDG_DATA_HOME " << (c.dataHome ? c.dataHome : "unset");
+  }
+  if (savedData != nullptr) {
+    ::setenv("XDG_DATA_HOME", restoreData.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  if (savedHome != nullptr) {
+    ::setenv("HOME", restoreHome.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace common

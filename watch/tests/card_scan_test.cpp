@@ -114,6 +114,56 @@ TEST(FindTemplateTest, TheFirstPassingPositionWinsSmallerXThenSmallerY) {
   }
 }
 
+TEST(FindTemplateTest, EveryPassingPositionInTheSearchOrderUpToTheLimit) {
+  struct Placement {
+    int x, y;
+    int damaged;  // pixels of this copy changed (from the top of the last column down)
+  };
+  struct Case {
+    std::vector<Placement> placements;
+    std::size_t limit;
+    std::vector<std::pair<int, int>> expected;  // (x, y) in order
+  };
+  const Case cases[] = {
+      {{}, 5, {}},
+      {{{3, 30, 0}}, 5, {{3, 30}}},
+      {{{10, 0, 0}, {2, 33, 0}, {2, 1, 0}}, 5, {{2, 1}, {2, 33}, {10, 0}}},
+      {{{10, 0, 0}, {2, 33, 0}, {2, 1, 0}}, 2, {{2, 1}, {2, 33}}},
+      {{{10, 0, 0}, {2, 33, 0}}, 0, {}},
+      // A copy with 5 differing pixels counts, one with 6 does not.
+      {{{2, 30, 5}, {9, 0, 6}, {15, 36, 0}}, 5, {{2, 30}, {15, 36}}},
+  };
+  const Image4 templ = uniqueCornerTemplate();
+  for (const auto& c : cases) {
+    Image4 image(20, 60, kGreen);
+    std::string placed;
+    for (const auto& p : c.placements) {
+      stamp(image, templ, p.x, p.y);
+      for (int d = 0; d < p.damaged; ++d) image.setIndex(p.x + 4, p.y + 23 - d, kOther);
+      placed += " (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") -" +
+                std::to_string(p.damaged);
+    }
+    SCOPED_TRACE("placed" + placed + ", limit " + std::to_string(c.limit));
+    const std::vector<TemplateMatch> matches = FindTemplateMatches(image, templ, c.limit);
+    std::vector<std::pair<int, int>> positions;
+    for (const TemplateMatch& m : matches) {
+      EXPECT_TRUE(m.found);
+      EXPECT_GE(m.score, 115);
+      positions.push_back({m.x, m.y});
+    }
+    EXPECT_EQ(positions, c.expected);
+    // The first is FindTemplate's answer.
+    const TemplateMatch first = FindTemplate(image, templ);
+    if (!matches.empty()) {
+      EXPECT_TRUE(first.found);
+      EXPECT_EQ(std::make_pair(first.x, first.y), positions.front());
+      EXPECT_EQ(first.score, matches.front().score);
+    } else if (c.limit > 0) {
+      EXPECT_FALSE(first.found);
+    }
+  }
+}
+
 TEST(FindTemplateTest, ImagesTooSmallOrEmptyFindNothing) {
   const Image4 templ = uniqueCornerTemplate();
   Image4 exact(5, 24);
