@@ -39,7 +39,10 @@ struct Look {
 void PrintTo(const Look& look, std::ostream* out) { *out << look.name; }
 
 const Look kLooks[] = {
-    {"default", renderRegion},
+    {"default", [](const Deal& deal, int x1, int y1, int x2,
+                   int y2) { return renderRegion(deal, x1, y1, x2, y2, CardLook::kDefault); }},
+    {"alt", [](const Deal& deal, int x1, int y1, int x2,
+               int y2) { return renderRegion(deal, x1, y1, x2, y2, CardLook::kAlt); }},
 };
 
 class CardLearningTest : public testing::TestWithParam<Look> {
