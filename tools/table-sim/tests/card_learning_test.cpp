@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/table-sim/random_dealer.h"
 #include "tools/table-sim/scenario.h"
 #include "tools/table-sim/table_layout.h"
 #include "watch/board_announcement.h"
@@ -348,6 +350,76 @@ TEST_P(CardLearningTest, RefusesAStripWithinTheToleranceOfAnotherCardsTemplate) 
   const auto outcomes = learner.Learn(image, own);
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_EQ(outcomes[0].announced.position, 1);
+}
+
+// The random dealer's seeded series watched as the program watches it: after every step the
+// board is captured, the chat's lines reach the learner, the strips it cuts are kept, and the
+// board is scanned with them. No learned template ever finds a card other than its own, and
+// every card is learned; how many hands that took is reported.
+TEST_P(CardLearningTest, ASeededSeriesTeachesEveryCardWithoutAWrongPlacement) {
+  RandomOptions options;
+  options.seed = 7;
+  RandomDealer dealer(options);
+  watch::CardLearner learner;
+  std::array<std::optional<watch::Image4>, kCards> learned;
+  int learnedCount = 0;
+  int hands = 0;
+  int wrong = 0;
+  Deal deal;
+  for (int steps = 0; learnedCount < kCards && hands <= 1000; ++steps) {
+    const std::optional<Step> step = dealer.NextStep();
+    ASSERT_TRUE(step.has_value());
+    switch (step->kind) {
+      case StepKind::Chat:
+        if (watch::StartsNewGame(step->text)) {
+          // The client takes every card off the table before it writes a new game's line.
+          deal = Deal{};
+          learner.NewHand();
+          ++hands;
+        }
+        if (const auto announced = watch::ParseBoardAnnouncement(step->text)) {
+          learner.Announce(*announced);
+        }
+        break;
+      case StepKind::Hole:
+        deal.seats[static_cast<std::size_t>(step->seat - 1)] =
+            std::array<DealtCard, 2>{step->cards[0], step->cards[1]};
+        break;
+      case StepKind::Muck: deal.seats[static_cast<std::size_t>(step->seat - 1)].reset(); break;
+      case StepKind::Board:
+        for (const DealtCard& card : step->cards) deal.board.push_back(card);
+        break;
+      case StepKind::Clear: deal = Deal{}; break;
+      case StepKind::Pause: break;
+    }
+    const watch::Image4 image = capture(deal, watch::boardRegion);
+    watch::KnownTemplates known{};
+    for (int k = 0; k < kCards; ++k) {
+      if (learned[static_cast<std::size_t>(k)]) known[static_cast<std::size_t>(k)] = &*learned[k];
+    }
+    for (const watch::LearnOutcome& outcome : learner.Learn(image, known)) {
+      if (outcome.status != watch::LearnStatus::kLearned) continue;
+      learned[static_cast<std::size_t>(watch::knownIndex(outcome.announced.card))] = outcome.strip;
+      ++learnedCount;
+    }
+    for (int k = 0; k < kCards; ++k) {
+      if (!learned[static_cast<std::size_t>(k)]) continue;
+      const watch::TemplateMatch match = watch::FindTemplate(image, *learned[k]);
+      if (!match.found) continue;
+      const std::size_t slot = static_cast<std::size_t>(match.x / 58);
+      const bool right =
+          slot < deal.board.size() && canvasCard(deal.board[slot]) == canvasCard(cardAt(k));
+      if (!right && ++wrong <= 5) {
+        ADD_FAILURE() << "hand " << hands << ": " << textOf(canvasCard(cardAt(k)))
+                      << " found in board slot " << slot;
+      }
+    }
+  }
+  EXPECT_EQ(learnedCount, kCards) << "after " << hands << " hands";
+  EXPECT_EQ(wrong, 0);
+  RecordProperty("hands_until_all_learned", hands);
+  std::printf("%s look: all %d cards learned in %d hands of seed %u\n", GetParam().name,
+              learnedCount, hands, options.seed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, CardLearningTest, testing::ValuesIn(kLooks),
