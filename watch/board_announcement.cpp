@@ -1,16 +1,17 @@
 #include "watch/board_announcement.h"
 
 #include <cstddef>
-#include <exception>
 #include <optional>
 #include <string_view>
 
 #include <boost/regex.hpp>
 
+#include "watch/chat_patterns.h"
+
 namespace watch {
 namespace {
 
-using Match = boost::match_results<std::string_view::const_iterator>;
+using Match = ChatMatch;
 
 // The chat parser's patterns (watch/chat_parser.cpp) with each card's "(..)" widened to
 // "(10.|..)", so a ten written "10d" is read whole; every line that the parser takes for a
@@ -27,37 +28,19 @@ constexpr BoardRule kBoardRules[] = {
     {R"re(Dealer: (\*\*) Dealing River \*\* \[ (10.|..) \])re", 2, 4, 1},
 };
 
-// A pattern that does not compile is left empty and then never matches, as in the parser.
-std::optional<boost::regex> compile(const char* pattern) {
-  try {
-    return boost::regex(pattern);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 // Compiled once, on first use (thread-safe); searching a compiled pattern from several threads
 // at once is safe.
 const std::optional<boost::regex>& boardPattern(std::size_t rule) {
-  static const std::optional<boost::regex> compiled[] = {compile(kBoardRules[0].pattern),
-                                                         compile(kBoardRules[1].pattern),
-                                                         compile(kBoardRules[2].pattern)};
+  static const std::optional<boost::regex> compiled[] = {
+      CompileChatPattern(kBoardRules[0].pattern), CompileChatPattern(kBoardRules[1].pattern),
+      CompileChatPattern(kBoardRules[2].pattern)};
   return compiled[rule];
 }
 
 const std::optional<boost::regex>& newGamePattern() {
-  static const std::optional<boost::regex> compiled = compile(R"re(Dealer: Game #(\d+) starts.)re");
+  static const std::optional<boost::regex> compiled =
+      CompileChatPattern(R"re(Dealer: Game #(\d+) starts.)re");
   return compiled;
-}
-
-// Boost gives up on a search that grows too complex by throwing; that counts as no match.
-bool search(std::string_view line, const std::optional<boost::regex>& pattern, Match& match) {
-  if (!pattern) return false;
-  try {
-    return boost::regex_search(line.begin(), line.end(), match, *pattern);
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 std::optional<int> rankOf(std::string_view text) {
@@ -108,7 +91,7 @@ std::optional<common::CanvasCard> ParseChatCard(std::string_view text) {
 std::optional<BoardAnnouncement> ParseBoardAnnouncement(std::string_view line) {
   for (std::size_t r = 0; r < std::size(kBoardRules); ++r) {
     Match match;
-    if (!search(line, boardPattern(r), match)) continue;
+    if (!SearchChatLine(line, boardPattern(r), match)) continue;
     // The first rule found decides, as the parser's new-betting-round rule does: a line whose
     // flop names something that is not a card is refused, not read as a turn.
     const BoardRule& rule = kBoardRules[r];
@@ -130,7 +113,7 @@ std::optional<BoardAnnouncement> ParseBoardAnnouncement(std::string_view line) {
 
 bool StartsNewGame(std::string_view line) {
   Match match;
-  return search(line, newGamePattern(), match);
+  return SearchChatLine(line, newGamePattern(), match);
 }
 
 }  // namespace watch

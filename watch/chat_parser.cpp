@@ -5,7 +5,6 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
-#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,22 +16,14 @@
 
 #include "common/shutdown.h"
 #include "platform/debug_output.h"
+#include "watch/chat_patterns.h"
 
 namespace watch {
 namespace {
 
 std::atomic<bool> stakesSeenFlag{false};
 
-using Match = boost::match_results<std::string_view::const_iterator>;
-
-// A pattern that does not compile is left empty and then never matches.
-std::optional<boost::regex> compile(const char* pattern) {
-  try {
-    return boost::regex(pattern);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
+using Match = ChatMatch;
 
 // What a rule does to the hand once it has found its text, with the amounts it read.
 enum class Effect {
@@ -66,7 +57,7 @@ std::vector<Rule> makeRules() {
                        std::initializer_list<const char*> patterns,
                        std::array<int, 2> amountGroups = {}) {
     Rule& rule = rules.emplace_back(Rule{name, effect, {}, {}, amountGroups});
-    for (const char* pattern : patterns) rule.patterns.push_back(compile(pattern));
+    for (const char* pattern : patterns) rule.patterns.push_back(CompileChatPattern(pattern));
   };
   add("blinds", Effect::kSetBlinds, {R"re(Blinds\s*\((\d+)/(\d+)\))re"}, {1, 2});
   add("stakes", Effect::kStakes, {R"re(Stakes\s*\((\d+)/(\d+)\))re"}, {1});
@@ -98,21 +89,10 @@ const std::vector<Rule>& rules() {
   return compiled;
 }
 
-// The first occurrence of `pattern` anywhere in `line`. Boost gives up on a search that grows
-// too complex (long lines that backtrack a lot over ".*") by throwing; that counts as no match.
-bool search(std::string_view line, const std::optional<boost::regex>& pattern, Match& match) {
-  if (!pattern) return false;
-  try {
-    return boost::regex_search(line.begin(), line.end(), match, *pattern);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 bool holds(const Rule& rule, std::string_view line, Match& match) {
   if (rule.patterns.empty()) return line == rule.wholeLine;
   for (const std::optional<boost::regex>& pattern : rule.patterns) {
-    if (search(line, pattern, match)) return true;
+    if (SearchChatLine(line, pattern, match)) return true;
   }
   return false;
 }
