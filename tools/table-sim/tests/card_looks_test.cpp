@@ -16,6 +16,7 @@
 #include "tools/table-sim/card_looks.h"
 #include "tools/table-sim/scenario.h"
 #include "tools/table-sim/table_layout.h"
+#include "tools/table-sim/tests/placed_cards.h"
 #include "watch/card_scan.h"
 #include "watch/image4.h"
 
@@ -28,19 +29,6 @@ DealtCard cardAt(int k) { return {k / 4 + 2, k % 4}; }
 
 const watch::Region& seatRegion(int seat) {
   return watch::seatHoleRegions[static_cast<std::size_t>(seat - 1)];
-}
-
-struct Placed {
-  int rank = 0;
-  int suit = 0;
-  int slot = 0;
-  friend auto operator<=>(const Placed&, const Placed&) = default;
-};
-
-std::string describe(const std::vector<Placed>& cards) {
-  std::ostringstream out;
-  for (const auto& c : cards) out << ' ' << cardText({c.rank, c.suit}) << "@" << c.slot;
-  return cards.empty() ? " (none)" : out.str();
 }
 
 // One capture rectangle of a table, as the scanner reduces it, and the cards it shows.

@@ -12,6 +12,7 @@
 #include "resources/resources.h"
 #include "tools/table-sim/scenario.h"
 #include "tools/table-sim/table_layout.h"
+#include "tools/table-sim/tests/placed_cards.h"
 #include "watch/card_scan.h"
 #include "watch/image4.h"
 
@@ -33,19 +34,6 @@ watch::CardTemplates& embeddedTemplates() {
       },
       [](const std::string& name) { ADD_FAILURE() << "cannot load " << name; });
   return templates;
-}
-
-struct Placed {
-  int rank = 0;
-  int suit = 0;
-  int slot = 0;
-  friend auto operator<=>(const Placed&, const Placed&) = default;
-};
-
-std::string describe(const std::vector<Placed>& cards) {
-  std::ostringstream out;
-  for (const auto& c : cards) out << ' ' << cardText({c.rank, c.suit}) << "@" << c.slot;
-  return cards.empty() ? " (none)" : out.str();
 }
 
 struct ScanResult {
