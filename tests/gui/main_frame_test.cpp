@@ -90,6 +90,7 @@ TEST_F(MainFrameInChild, MenusHaveTheirLabelsIdsAndKindsInOrder) {
         {ID_ALWAYS_ON_TOP, "Always on &Top", wxITEM_CHECK},
         {ID_AI_ADVICE, "BETA: Get AI advice WARNING sends card data", wxITEM_CHECK},
         {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
+        {ID_FORGET_LEARNED_CARDS, "Forget Learned Cards", wxITEM_NORMAL},
         {ID_QUIT, "E&xit\tAlt-X", wxITEM_NORMAL}}},
       {"&Actions",
        {{ID_DEAL_RANDOM, "Deal Random Cards\tAlt-D", wxITEM_NORMAL},
@@ -473,12 +474,14 @@ ChildRun runInChild(const Scenario& scenario, const std::filesystem::path& home)
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with(kScenarioVariable) &&
-        !text.starts_with("SDL_AUDIODRIVER=") && !text.starts_with("SDL_DISKAUDIOFILE=")) {
+    if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with("XDG_DATA_HOME=") &&
+        !text.starts_with(kScenarioVariable) && !text.starts_with("SDL_AUDIODRIVER=") &&
+        !text.starts_with("SDL_DISKAUDIOFILE=")) {
       env.push_back(text);
     }
   }
   env.push_back("XDG_CONFIG_HOME=" + home.string());
+  env.push_back("XDG_DATA_HOME=" + (home / "data").string());
   env.push_back(std::string(kScenarioVariable) + "=" + scenario.name);
   env.push_back("FOLDWATCH_QUIT_STAMP=" + (home / "quit-stamp").string());
   if (scenario.soundToDisk) {
