@@ -86,7 +86,11 @@ ScanSummary TableScanner::ScanBoard(const Image4& capture, const CardSink& place
                                         [&found](common::CanvasCard card, int slot) {
                                           found.push_back({card, slot});
                                         });
-  if (summary.templateMissing) return summary;
+  if (summary.templateMissing) {
+    // As without a learner: the cards found before the missing template are placed.
+    for (const Placement& p : found) place(p.card, p.slot);
+    return summary;
+  }
 
   bool changed = false;
   KnownTemplates known = m_learned->known();
