@@ -28,6 +28,7 @@
 #include "platform/windows.h"
 #include "resources/resources.h"
 #include "table/canvas.h"
+#include "watch/card_learner.h"
 #include "watch/chat_watcher.h"
 #include "watch/watched_window.h"
 #include "watch/window_picker.h"
@@ -36,6 +37,10 @@ namespace app {
 namespace {
 
 MainFrame* theMainFrame = nullptr;
+
+// The status bar's field for the learned cards' count. The first field shows the menus' help
+// texts, which would wipe it.
+constexpr int kLearnedCardsField = 1;
 
 #ifdef __WXMSW__
 // The frame's icons: every size of the program's icon in its resource file.
@@ -84,11 +89,13 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
   EVT_MENU(ID_HOME_PAGE, MainFrame::OnHomePage)
   EVT_MENU(ID_FEEDBACK, MainFrame::OnFeedback)
   EVT_MENU(ID_AI_ADVICE, MainFrame::OnAiAdvice)
+  EVT_MENU(ID_FORGET_LEARNED_CARDS, MainFrame::OnForgetLearnedCards)
 wxEND_EVENT_TABLE();
 // clang-format on
 
 MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE) {
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, wxDEFAULT_FRAME_STYLE),
+      m_cardLearner(std::make_unique<watch::CardLearner>()) {
   theMainFrame = this;
   SetResultsList(nullptr);
   SetIcons(LoadProgramIcons());
@@ -132,6 +139,7 @@ void MainFrame::CreateMenuBar() {
   fileMenu->AppendCheckItem(ID_AI_ADVICE, "BETA: Get AI advice WARNING sends card data", "");
   fileMenu->Check(ID_AI_ADVICE, settings.ReadInt("NetWindow", 0) != 0);
   fileMenu->AppendSeparator();
+  fileMenu->Append(ID_FORGET_LEARNED_CARDS, "Forget Learned Cards", "");
   fileMenu->Append(ID_QUIT, "E&xit\tAlt-X", "");
   auto* actionsMenu = new wxMenu;
   actionsMenu->Append(ID_DEAL_RANDOM, "Deal Random Cards\tAlt-D", "");
@@ -195,7 +203,8 @@ void MainFrame::StartWorkers(table::MyCanvas& canvas) {
 
   watch::theChatWatcher = new watch::ChatWatcher(
       *m_canvasSink,
-      [link = m_netLink.get()](std::string_view text) { link->Send(std::string(text)); });
+      [link = m_netLink.get()](std::string_view text) { link->Send(std::string(text)); },
+      m_cardLearner.get());
   canvas.SetPotFigures(watch::theChatWatcher);
   watch::theChatWatcher->StartWatching();
 }
@@ -289,6 +298,12 @@ void MainFrame::OnFeedback(wxCommandEvent&) { OpenWebPage("/feedback/"); }
 void MainFrame::OnAiAdvice(wxCommandEvent&) {
   if (m_netLink != nullptr) m_netLink->OnToggleAdvice();
 }
+
+void MainFrame::ShowLearnedCount(int count) {
+  SetStatusText(wxString::Format("Cards learned: %d of 52", count), kLearnedCardsField);
+}
+
+void MainFrame::OnForgetLearnedCards(wxCommandEvent&) { RequestForgetLearnedCards(); }
 
 void MainFrame::OnPickWindow(wxCommandEvent&) {
   watch::WindowPicker* picker = watch::GetWindowPicker();

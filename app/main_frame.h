@@ -21,6 +21,10 @@ namespace table {
 class MyCanvas;
 }
 
+namespace watch {
+class CardLearner;
+}
+
 namespace app {
 
 // Command identifiers of the menus and window ids of the frame's controls. One value may
@@ -36,6 +40,7 @@ enum : int {
   ID_HOME_PAGE = 7,
   ID_FEEDBACK = 8,
   ID_AI_ADVICE = 9,
+  ID_FORGET_LEARNED_CARDS = 10,
   ID_RESULTS_LIST = 1000,
 };
 
@@ -70,6 +75,11 @@ class MainFrame : public wxFrame, public net::NetPaneHost {
   table::CanvasTableSink& CanvasSink() const { return *m_canvasSink; }
   // The stats server link; nullptr until the frame's construction has started it.
   net::NetLink* GetNetLink() const { return m_netLink.get(); }
+  // The card learner: the chat reader announces the board to it, the scan learns from it. It
+  // lives as long as the frame. Any thread (the learner guards itself).
+  watch::CardLearner& CardLearner() const { return *m_cardLearner; }
+  // Shows "Cards learned: <count> of 52" in the status bar's second field.
+  void ShowLearnedCount(int count);
 
   // The layout rule: the table view fills the client area, the results list fills it below
   // the top 100 pixels, less the net text pane's 100 pixels at the bottom when it exists.
@@ -97,7 +107,9 @@ class MainFrame : public wxFrame, public net::NetPaneHost {
   void OnFeedback(wxCommandEvent& event);
   void OnAiAdvice(wxCommandEvent& event);
   void OnPickWindow(wxCommandEvent& event);
+  void OnForgetLearnedCards(wxCommandEvent& event);
 
+  std::unique_ptr<watch::CardLearner> m_cardLearner;
   std::unique_ptr<net::NetLink> m_netLink;
   // Carries the chat parser's placements and repaints to the canvas.
   std::unique_ptr<table::CanvasTableSink> m_canvasSink;

@@ -9,9 +9,12 @@
 
 #include "app/main_frame.h"
 #include "common/gui_handoff.h"
+#include "common/settings.h"
+#include "platform/windows.h"
 #include "resources/resources.h"
 #include "table/canvas_sink.h"
 #include "watch/table_scanner.h"
+#include "watch/watched_window.h"
 
 namespace app {
 namespace {
@@ -30,18 +33,36 @@ std::optional<watch::Image4> loadTemplate(const std::string& name) {
   std::_Exit(1);
 }
 
+watch::TableScanner& scanner() {
+  static watch::TableScanner theScanner(loadTemplate, reportMissingTemplate);
+  return theScanner;
+}
+
 }  // namespace
 
 void ScanTable() {
-  static watch::TableScanner scanner(loadTemplate, reportMissingTemplate);
   MainFrame* frame = GetMainFrame();
   if (frame == nullptr) return;
   // The main frame lives until the process ends, so the hooks are made once.
   static const watch::ScanHooks hooks{
       [frame] { return frame->GetChosenSeat(); },
       [frame](common::CanvasCard card, int slot) { frame->CanvasSink().PostPlacement(card, slot); },
-      watch::DebugCopyPath()};
-  scanner.ScanTable(hooks);
+      watch::DebugCopyPath(),
+      &frame->CardLearner(),
+      WatchedLook,
+      [frame](int count) { frame->CallAfter([frame, count] { frame->ShowLearnedCount(count); }); }};
+  scanner().ScanTable(hooks);
+}
+
+void RequestForgetLearnedCards() { scanner().RequestForget(); }
+
+std::string WatchedLook() {
+  const std::string setting = common::GetSettings().ReadString("CardLook", "");
+  if (!setting.empty()) return setting;
+  const platform::WindowHandle window = watch::watchedWindow.load();
+  if (window == platform::kNoWindow) return {};
+  const std::string windowClass = platform::windowClass(window);
+  return windowClass.empty() ? "unnamed" : windowClass;
 }
 
 }  // namespace app

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   const fs::path work = pattern;
   setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
   setenv("XDG_CACHE_HOME", (work / "cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   gReport = work / "table.log";
 

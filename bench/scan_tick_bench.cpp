@@ -6,9 +6,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,8 @@
 
 #include "resources/resources.h"
 #include "tools/table-sim/table_layout.h"
+#include "watch/board_announcement.h"
+#include "watch/card_learner.h"
 #include "watch/table_scanner.h"
 #include "watch/watched_window.h"
 
@@ -76,8 +80,10 @@ std::optional<watch::Image4> loadTemplate(const std::string& name) {
 }
 
 // Each benchmark shows its table in a window of its own, kept to the end of the run: a new
-// window that reused a closed one's id would not be taken for a live one.
-void scanTick(benchmark::State& state, const tablesim::Deal& deal) {
+// window that reused a closed one's id would not be taken for a live one. With `learning` the
+// tick runs as the program's does: a card learner that the chat told the board, and a look
+// with no learned cards (an empty folder), as with the simulated client's default look.
+void scanTick(benchmark::State& state, const tablesim::Deal& deal, bool learning = false) {
   static std::vector<std::unique_ptr<PictureWindow>> windows;
   windows.push_back(std::make_unique<PictureWindow>(tablesim::renderTable(deal)));
   const PictureWindow& table = *windows.back();
@@ -88,11 +94,24 @@ void scanTick(benchmark::State& state, const tablesim::Deal& deal) {
   watch::watchedWindow = table.id();
   watch::TableScanner scanner(loadTemplate, [](const std::string&) {});
   int found = 0;
-  const watch::ScanHooks hooks{[] { return 1; }, [&](common::CanvasCard, int) { ++found; }, ""};
+  watch::ScanHooks hooks{[] { return 1; }, [&](common::CanvasCard, int) { ++found; }, ""};
+  watch::CardLearner learner;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("scan-tick-bench-" + std::to_string(getpid()));
+  if (learning) {
+    std::vector<watch::AnnouncedCard> board;
+    for (std::size_t j = 0; j < deal.board.size(); ++j) {
+      board.push_back({{deal.board[j].rank, deal.board[j].suit}, static_cast<int>(j)});
+    }
+    learner.Announce(watch::BoardAnnouncement{board});
+    scanner.UseLearnedFolder(folder.string());
+    hooks.learner = &learner;
+  }
   scanner.ScanTable(hooks);  // loads the templates
   found = 0;
   for (auto _ : state) scanner.ScanTable(hooks);
   state.counters["cards"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+  std::filesystem::remove_all(folder);
 }
 
 void BM_ScanTickSeatAndFullBoard(benchmark::State& state) {
@@ -102,6 +121,16 @@ void BM_ScanTickSeatAndFullBoard(benchmark::State& state) {
   scanTick(state, deal);
 }
 BENCHMARK(BM_ScanTickSeatAndFullBoard)->Unit(benchmark::kMicrosecond);
+
+// The same tick with the learner wired in as the program has it: the built-in templates find
+// every announced card, so nothing is learned; the cost is the learner's bookkeeping.
+void BM_ScanTickSeatAndFullBoardLearning(benchmark::State& state) {
+  tablesim::Deal deal;
+  deal.seats[0] = std::array<tablesim::DealtCard, 2>{{{14, 2}, {13, 1}}};
+  deal.board = {{14, 3}, {7, 1}, {3, 0}, {13, 2}, {2, 0}};
+  scanTick(state, deal, true);
+}
+BENCHMARK(BM_ScanTickSeatAndFullBoardLearning)->Unit(benchmark::kMicrosecond);
 
 // A quiet table: no card anywhere, so each search stops after the rank-2 templates.
 void BM_ScanTickBareTable(benchmark::State& state) { scanTick(state, tablesim::Deal{}); }

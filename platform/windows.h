@@ -54,6 +54,10 @@ bool isWindow(WindowHandle window);
 // for kNoWindow. Any thread.
 std::string windowTitle(WindowHandle window, std::size_t maxTitleBytes = 2048);
 
+// The window's class name (X11: WM_CLASS's class part; Windows: GetClassName, at most 255
+// bytes); empty when the window has gone, has none, or for kNoWindow. Any thread.
+std::string windowClass(WindowHandle window);
+
 // The window's outer rectangle (frame included) in screen coordinates; nullopt when the
 // window has gone or its geometry cannot be read. Any thread.
 std::optional<ScreenRect> windowRect(WindowHandle window);

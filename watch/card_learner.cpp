@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -311,6 +313,13 @@ std::vector<LearnOutcome> CardLearner::Learn(const Image4& boardCapture,
     outcome = std::move(*first);
   }
   return outcomes;
+}
+
+void TellLearner(CardLearner& learner, std::string_view chatLine) {
+  if (StartsNewGame(chatLine)) learner.NewHand();
+  if (const std::optional<BoardAnnouncement> announcement = ParseBoardAnnouncement(chatLine)) {
+    learner.Announce(*announcement);
+  }
 }
 
 }  // namespace watch

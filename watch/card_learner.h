@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/canvas_card.h"
@@ -78,6 +79,11 @@ class CardLearner {
   mutable std::mutex m_mutex;
   std::array<std::optional<common::CanvasCard>, kBoardPositions> m_announced;
 };
+
+// Hands one complete dealer-chat line to the learner: a new game's line forgets the board
+// announced (NewHand), a flop, turn or river line announces its cards (Announce); any other
+// line changes nothing. Any thread.
+void TellLearner(CardLearner& learner, std::string_view chatLine);
 
 // The number of pixels in which two images of the same size differ; -1 when their sizes
 // differ.

@@ -128,6 +128,7 @@ CardTemplates::CardTemplates(Loader loader, MissingReport onMissing)
 
 const Image4* CardTemplates::Get(int rank, int suit) {
   assert(rank >= 2 && rank <= 14 && suit >= 0 && suit <= 3);
+  if (const Image4* learned = Learned(rank, suit)) return learned;
   auto& entry = m_templates[static_cast<std::size_t>(templateIndex(rank, suit))];
   if (!entry) {
     const std::string name = ResourceName(rank, suit);
@@ -138,6 +139,17 @@ const Image4* CardTemplates::Get(int rank, int suit) {
     }
   }
   return &*entry;
+}
+
+void CardTemplates::SetLearned(const std::array<const Image4*, 52>& learned) {
+  m_learned = learned;
+  m_anyLearned = std::any_of(m_learned.begin(), m_learned.end(),
+                             [](const Image4* templ) { return templ != nullptr; });
+}
+
+const Image4* CardTemplates::Learned(int rank, int suit) const {
+  assert(rank >= 2 && rank <= 14 && suit >= 0 && suit <= 3);
+  return m_learned[static_cast<std::size_t>(templateIndex(rank, suit))];
 }
 
 std::string CardTemplates::ResourceName(int rank, int suit) {
@@ -153,6 +165,11 @@ ScanSummary partyScan(const Image4& image, ScanMode mode, CardTemplates& templat
   const common::ScopedTimer timer("partyScan()", 20, clock);
   ScanSummary summary;
   const Columns columns = columnsOf(image);
+  // The early stop needs deuces of the image's look (see the declaration).
+  int learnedDeuces = 0;
+  for (int suit = 0; suit < 4; ++suit) learnedDeuces += templates.Learned(2, suit) != nullptr;
+  const bool deucesStandForTheLook =
+      learnedDeuces == 4 || (learnedDeuces == 0 && !templates.AnyLearned());
   for (int rank = 2; rank <= 14; ++rank) {
     for (int suit = 0; suit < 4; ++suit) {
       const Image4* templ = templates.Get(rank, suit);
@@ -170,7 +187,7 @@ ScanSummary partyScan(const Image4& image, ScanMode mode, CardTemplates& templat
       summary.bestScore = std::max(summary.bestScore, match.score);
     }
     // The rank-2 templates stand for every card: none scoring 10 means no card picture here.
-    if (rank == 2 && summary.bestScore < kCardLikeScore) break;
+    if (rank == 2 && deucesStandForTheLook && summary.bestScore < kCardLikeScore) break;
   }
   return summary;
 }

@@ -67,8 +67,10 @@ std::vector<TemplateMatch> FindTemplateMatches(const Image4& image, const Image4
 enum class ScanMode { kHole, kBoard };
 
 // The 52 card-corner templates, each loaded on first use and kept. Index k = 4 * (rank - 2) +
-// suit, rank 2 to 14, suit 0 to 3 (clubs, diamonds, hearts, spades). Not thread-safe: one
-// thread (the link worker's) uses it.
+// suit, rank 2 to 14, suit 0 to 3 (clubs, diamonds, hearts, spades). A template learned from
+// the watched client's look takes its card's place (the built-in one is then not loaded);
+// cards without one keep the built-in template. Not thread-safe: one thread (the link
+// worker's) uses it.
 class CardTemplates {
  public:
   // Reads the template resource of the given name; nothing when it cannot be loaded.
@@ -78,9 +80,19 @@ class CardTemplates {
 
   CardTemplates(Loader loader, MissingReport onMissing);
 
-  // The template of the card, loading it now if this is its first use; nullptr (after telling
-  // onMissing) when it cannot be loaded, and the next call tries again.
+  // The template of the card: its learned one when there is one, else the built-in one, loaded
+  // now if this is its first use; nullptr (after telling onMissing) when the built-in one
+  // cannot be loaded, and the next call tries again.
   const Image4* Get(int rank, int suit);
+
+  // The learned templates, by index (nullptr for a card not learned). The pointers are kept
+  // and must stay valid until the next call; an empty set (the default) leaves every card to
+  // its built-in template.
+  void SetLearned(const std::array<const Image4*, 52>& learned);
+  // The card's learned template, nullptr when it has none.
+  const Image4* Learned(int rank, int suit) const;
+  // True when some card has a learned template.
+  bool AnyLearned() const { return m_anyLearned; }
 
   // "IDB_PARTY_" + rank letter (2..9, T, J, Q, K, A) + lowercase suit letter (c, d, h, s),
   // e.g. "IDB_PARTY_Ac"; the resource lookup ignores case.
@@ -90,6 +102,8 @@ class CardTemplates {
   Loader m_loader;
   MissingReport m_onMissing;
   std::array<std::optional<Image4>, 52> m_templates;
+  std::array<const Image4*, 52> m_learned{};
+  bool m_anyLearned = false;
 };
 
 // Receives each card found (rank 2..14) and its table slot (hole mode: x / 20, so 0 and 1 for
@@ -106,7 +120,10 @@ struct ScanSummary {
 
 // Tries the templates in the order 2c, 2d, 2h, 2s, 3c, ..., As and hands each card found to
 // `sink`, at most once per card. When no rank-2 template scored 10 or more the image shows no
-// card and the scan stops after those four. A template that cannot be loaded ends the scan.
+// card and the scan stops after those four, but only when the four are of one kind: all
+// built-in with nothing learned (the simulated client's look), or all learned (the watched
+// client's look). Otherwise a deuce template of another look says nothing about this image,
+// and every card is tried. A built-in template that cannot be loaded ends the scan.
 // Writes the "partyScan()" timing line to the debug output when it took more than 20 ms
 // (`clock` for tests). Same thread as `templates`.
 ScanSummary partyScan(const Image4& image, ScanMode mode, CardTemplates& templates,

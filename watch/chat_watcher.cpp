@@ -9,8 +9,11 @@ namespace watch {
 
 ChatWatcher* theChatWatcher = nullptr;
 
-ChatWatcher::ChatWatcher(common::TableSink& table, SendHook send)
-    : wxFrame(nullptr, wxID_ANY, "Thread Test"), m_table(table), m_send(std::move(send)) {}
+ChatWatcher::ChatWatcher(common::TableSink& table, SendHook send, CardLearner* learner)
+    : wxFrame(nullptr, wxID_ANY, "Thread Test"),
+      m_table(table),
+      m_send(std::move(send)),
+      m_learner(learner) {}
 
 ChatWatcher::~ChatWatcher() { StopWatching(); }
 
@@ -27,7 +30,11 @@ int ChatWatcher::Run() {
   HandTracker hand(m_state, m_table);
   ChatReaderOutputs outputs;
   if (m_send) outputs.send = m_send;
-  outputs.line = [&hand](const ChatLine& line) { hand.Take(line); };
+  outputs.line = [this, &hand](const ChatLine& line) {
+    hand.Take(line);
+    // Only complete lines: an unfinished flop line may still lack its last card.
+    if (m_learner != nullptr && line.complete) TellLearner(*m_learner, line.text);
+  };
   return readChat(systemChatPlatform(), outputs);
 }
 

@@ -12,6 +12,7 @@
 #include "common/pot_figures.h"
 #include "common/runner_thread.h"
 #include "common/table_sink.h"
+#include "watch/card_learner.h"
 #include "watch/hand_state.h"
 
 namespace watch {
@@ -22,8 +23,11 @@ class ChatWatcher : public wxFrame, public common::Runnable, public common::PotF
   using SendHook = std::function<void(std::string_view text)>;
 
   // A hidden frame titled "Thread Test"; the parser's placements and repaints go to `table`,
-  // which must outlive the watcher, and new chat text to `send`. GUI thread.
-  explicit ChatWatcher(common::TableSink& table, SendHook send = {});
+  // which must outlive the watcher, new chat text to `send`, and each complete line also to
+  // `learner` (see TellLearner; nullptr for none, else it must outlive the watcher). GUI
+  // thread.
+  explicit ChatWatcher(common::TableSink& table, SendHook send = {},
+                       CardLearner* learner = nullptr);
   ~ChatWatcher() override;
 
   // Sets the five values of the hand state to 0 and starts the chat reader's thread, which
@@ -53,6 +57,7 @@ class ChatWatcher : public wxFrame, public common::Runnable, public common::PotF
  private:
   common::TableSink& m_table;
   SendHook m_send;
+  CardLearner* m_learner = nullptr;
   HandState m_state;
 };
 

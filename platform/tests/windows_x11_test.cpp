@@ -565,6 +565,18 @@ TEST(X11Windows, FindsTheFirstDirectChildByClass) {
   EXPECT_EQ(platform::findChildByClass(parent, "RICHEDIT"), platform::kNoWindow);
 }
 
+TEST(X11Windows, ReadsTheClassPartOfWmClass) {
+  TestWindow table({.x = 60, .y = 60, .width = 400, .height = 300});
+  TestWindow plain({.x = 0, .y = 0, .width = 50, .height = 50});
+  table.SetClass("table-instance", "FoldwatchTestTable");
+  EXPECT_EQ(platform::windowClass(table.id()), "FoldwatchTestTable");
+  EXPECT_EQ(platform::windowClass(plain.id()), "");
+  EXPECT_EQ(platform::windowClass(platform::kNoWindow), "");
+  const WindowHandle handle = table.id();
+  table.Destroy();
+  EXPECT_EQ(platform::windowClass(handle), "");
+}
+
 // A chat of 2 MiB, as the chat reader reads it: its length, then all of it.
 TEST(X11Controls, ReadsATwoMebibyteText) {
   TestWindow table({});

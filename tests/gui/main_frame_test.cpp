@@ -14,12 +14,14 @@
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +43,8 @@
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 #include "watch/chat_watcher.h"
+#include "watch/image4.h"
+#include "watch/learned_templates.h"
 
 extern char** environ;
 
@@ -90,6 +94,7 @@ TEST_F(MainFrameInChild, MenusHaveTheirLabelsIdsAndKindsInOrder) {
         {ID_ALWAYS_ON_TOP, "Always on &Top", wxITEM_CHECK},
         {ID_AI_ADVICE, "BETA: Get AI advice WARNING sends card data", wxITEM_CHECK},
         {wxID_SEPARATOR, "", wxITEM_SEPARATOR},
+        {ID_FORGET_LEARNED_CARDS, "Forget Learned Cards", wxITEM_NORMAL},
         {ID_QUIT, "E&xit\tAlt-X", wxITEM_NORMAL}}},
       {"&Actions",
        {{ID_DEAL_RANDOM, "Deal Random Cards\tAlt-D", wxITEM_NORMAL},
@@ -428,6 +433,36 @@ TEST(ChatInChild, DealerChatDrivesThePotFigures) {
 // down, the chat reader following a window) ends the process with status 1 at once. The
 // child notes when it quits (the monotonic clock is shared between processes); the parent
 // measures until the child has ended.
+// The scan worker takes the look from the "CardLook" setting (no table is watched here), loads
+// the cards learned for it, and its count reaches the status bar; the File menu's command has
+// the worker forget them at its next tick.
+TEST(LearnedCardsInChild, CountShowsInTheStatusBarAndForgetEmptiesTheLook) {
+  if (scenario() != "learned cards") GTEST_SKIP() << "runs in a child process only";
+  // One card learned in an earlier run, before the frame's worker first looks.
+  const std::filesystem::path folder = watch::learnedCardsFolder("Test Look");
+  const std::filesystem::path card = folder / watch::learnedCardFileName({14, 3});
+  std::filesystem::create_directories(folder);
+  const std::vector<std::uint8_t> bytes = watch::encodeBmp4(watch::Image4(5, 24));
+  std::ofstream(card, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(std::filesystem::exists(card));
+
+  ASSERT_NE(frame(), nullptr);
+  wxStatusBar* bar = frame()->GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetFieldsCount(), 3);
+  EXPECT_TRUE(guitest::PumpUntil([&] { return bar->GetStatusText(1) == "Cards learned: 1 of 52"; }))
+      << bar->GetStatusText(1);
+  EXPECT_TRUE(std::filesystem::exists(card));
+
+  wxCommandEvent forget(wxEVT_MENU, ID_FORGET_LEARNED_CARDS);
+  frame()->GetEventHandler()->ProcessEvent(forget);
+  EXPECT_TRUE(guitest::PumpUntil([&] { return bar->GetStatusText(1) == "Cards learned: 0 of 52"; }))
+      << bar->GetStatusText(1);
+  EXPECT_FALSE(std::filesystem::exists(card));
+}
+
 TEST(QuitInChild, QuitWhileTheWorkersRun) {
   if (scenario() != "quit") GTEST_SKIP() << "runs in a child process only";
   ASSERT_NE(frame(), nullptr);
@@ -473,12 +508,14 @@ ChildRun runInChild(const Scenario& scenario, const std::filesystem::path& home)
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
-    if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with(kScenarioVariable) &&
-        !text.starts_with("SDL_AUDIODRIVER=") && !text.starts_with("SDL_DISKAUDIOFILE=")) {
+    if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with("XDG_DATA_HOME=") &&
+        !text.starts_with(kScenarioVariable) && !text.starts_with("SDL_AUDIODRIVER=") &&
+        !text.starts_with("SDL_DISKAUDIOFILE=")) {
       env.push_back(text);
     }
   }
   env.push_back("XDG_CONFIG_HOME=" + home.string());
+  env.push_back("XDG_DATA_HOME=" + (home / "data").string());
   env.push_back(std::string(kScenarioVariable) + "=" + scenario.name);
   env.push_back("FOLDWATCH_QUIT_STAMP=" + (home / "quit-stamp").string());
   if (scenario.soundToDisk) {
@@ -533,6 +570,7 @@ TEST(MainFrame, ScenariosPassInChildrenThatEndWithTheirStatus) {
       {"abrupt end", "AlwaysOnTop=0\n", "AbruptEndInChild.*", 0, 3, false, "AlwaysOnTop=1"},
       {"nuts alert", nullptr, "NutsAlertInChild.*", 1, 1, true, nullptr},
       {"chat", nullptr, "ChatInChild.*", 1, 1, false, nullptr},
+      {"learned cards", "CardLook=Test Look\n", "LearnedCardsInChild.*", 1, 1, false, nullptr},
       {"quit", "NetWindow=1\nStatsHost=127.0.0.1\n", "QuitInChild.*", 0, 1, false, nullptr},
   };
   for (const Scenario& s : scenarios) {

@@ -56,6 +56,25 @@ TEST(CardLearnerTest, KeepsTheHandsBoardAndTellsWhereAPlacementContradictsIt) {
   EXPECT_FALSE(learner.Contradicts(sc, 0));
 }
 
+TEST(CardLearnerTest, TakesTheBoardAndNewGamesFromChatLinesAsTheReaderHandsThemOut) {
+  CardLearner learner;
+  const common::CanvasCard ah{14, 2};
+  const common::CanvasCard ks{13, 3};
+  TellLearner(learner, "Dealer: ** Dealing Flop ** [ Ah, 7c, 2d ]\r");
+  EXPECT_EQ(learner.Announced()[0], ah);
+  TellLearner(learner, "Dealer: ** Dealing Turn ** [ Ks ]\r");
+  EXPECT_EQ(learner.Announced()[3], ks);
+  // Other lines, and a board line with a card that is not one, change nothing.
+  for (const char* line : {"Dealer: Jo calls $2\r", "Dealer: ** Dealing River ** [ Kx ]\r", ""}) {
+    TellLearner(learner, line);
+    EXPECT_EQ(learner.Announced()[0], ah) << line;
+    EXPECT_EQ(learner.Announced()[3], ks) << line;
+    EXPECT_FALSE(learner.Announced()[4].has_value()) << line;
+  }
+  TellLearner(learner, "Dealer: Game #20417 starts.\r");
+  for (const auto& card : learner.Announced()) EXPECT_FALSE(card.has_value());
+}
+
 TEST(CardLearnerTest, AnEmptyOrTinyCaptureLearnsNothing) {
   CardLearner learner;
   learner.Announce(announced("Dealer: ** Dealing Flop ** [ Ah, 7c, 2d ]"));
