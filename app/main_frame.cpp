@@ -110,6 +110,11 @@ MainFrame::MainFrame(const wxString& title, const wxPoint& pos, const wxSize& si
   // OnSize lays nothing out.
   wxPostEvent(this, wxSizeEvent(GetSize(), GetId()));
   CreateStatusBar(3, wxSTB_DEFAULT_STYLE);
+  // The learned-cards count is shown whole: a third of a narrow frame cuts it off (seen with
+  // Windows' status bar font).
+  const int learnedWidth = GetStatusBar()->GetTextExtent("Cards learned: 52 of 52").x + 24;
+  const int widths[] = {-1, learnedWidth, -1};
+  SetStatusWidths(3, widths);
   canvas->SetAutoLayout(true);
   canvas->SetSizer(row);
   row->Fit(canvas);
