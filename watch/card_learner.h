@@ -12,6 +12,7 @@
 
 #include "common/canvas_card.h"
 #include "watch/board_announcement.h"
+#include "watch/card_scan.h"
 #include "watch/image4.h"
 
 namespace watch {
@@ -19,10 +20,6 @@ namespace watch {
 inline constexpr int kTemplateWidth = 5;
 inline constexpr int kTemplateHeight = 24;
 inline constexpr int kBoardPositions = 5;
-
-// The templates the scanner uses now, index 4 * (rank - 2) + suit as CardTemplates counts
-// them; nullptr for a card that has none.
-using KnownTemplates = std::array<const Image4*, 52>;
 
 // Why an announced card was or was not learned from a capture.
 enum class LearnStatus {
@@ -88,8 +85,5 @@ void TellLearner(CardLearner& learner, std::string_view chatLine);
 // The number of pixels in which two images of the same size differ; -1 when their sizes
 // differ.
 int differingPixels(const Image4& a, const Image4& b);
-
-// The index of a card in KnownTemplates and in the scanner's templates.
-constexpr int knownIndex(common::CanvasCard card) { return 4 * (card.rank - 2) + card.suit; }
 
 }  // namespace watch

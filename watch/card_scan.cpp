@@ -21,7 +21,7 @@ constexpr int kHoleSlotWidth = 20;
 constexpr int kBoardSlotWidth = 58;
 constexpr int kFirstBoardSlot = 2;
 
-int templateIndex(int rank, int suit) { return 4 * (rank - 2) + suit; }
+int templateIndex(int rank, int suit) { return knownIndex({rank, suit}); }
 
 // An image's pixels column by column, each column from the bottom up: the order in which
 // FindTemplate compares them, so that its inner loop reads memory in sequence. Measured on a
@@ -141,7 +141,7 @@ const Image4* CardTemplates::Get(int rank, int suit) {
   return &*entry;
 }
 
-void CardTemplates::SetLearned(const std::array<const Image4*, 52>& learned) {
+void CardTemplates::SetLearned(const KnownTemplates& learned) {
   m_learned = learned;
   m_anyLearned = std::any_of(m_learned.begin(), m_learned.end(),
                              [](const Image4* templ) { return templ != nullptr; });

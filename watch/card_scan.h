@@ -66,8 +66,14 @@ std::vector<TemplateMatch> FindTemplateMatches(const Image4& image, const Image4
 // Where the scanned image comes from: one seat's hole-card rectangle or the board rectangle.
 enum class ScanMode { kHole, kBoard };
 
-// The 52 card-corner templates, each loaded on first use and kept. Index k = 4 * (rank - 2) +
-// suit, rank 2 to 14, suit 0 to 3 (clubs, diamonds, hearts, spades). A template learned from
+// The index of a card among the 52 templates: 4 * (rank - 2) + suit, rank 2 to 14, suit 0 to 3.
+constexpr int knownIndex(common::CanvasCard card) { return 4 * (card.rank - 2) + card.suit; }
+
+// One template per card, at knownIndex; nullptr for a card that has none.
+using KnownTemplates = std::array<const Image4*, 52>;
+
+// The 52 card-corner templates at knownIndex, each loaded on first use and kept (suits 0 to 3:
+// clubs, diamonds, hearts, spades). A template learned from
 // the watched client's look takes its card's place (the built-in one is then not loaded);
 // cards without one keep the built-in template. Not thread-safe: one thread (the link
 // worker's) uses it.
@@ -88,7 +94,7 @@ class CardTemplates {
   // The learned templates, by index (nullptr for a card not learned). The pointers are kept
   // and must stay valid until the next call; an empty set (the default) leaves every card to
   // its built-in template.
-  void SetLearned(const std::array<const Image4*, 52>& learned);
+  void SetLearned(const KnownTemplates& learned);
   // The card's learned template, nullptr when it has none.
   const Image4* Learned(int rank, int suit) const;
   // True when some card has a learned template.
@@ -102,7 +108,7 @@ class CardTemplates {
   Loader m_loader;
   MissingReport m_onMissing;
   std::array<std::optional<Image4>, 52> m_templates;
-  std::array<const Image4*, 52> m_learned{};
+  KnownTemplates m_learned{};
   bool m_anyLearned = false;
 };
 
